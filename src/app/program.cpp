@@ -1,0 +1,153 @@
+#include "app/program.h"
+
+#include "app/kludge_lines.h"
+#include "app/startup_hooks.h"
+#include "console/pipe_write.h"
+#include "console/text_file.h"
+#include "console/utilities.h"
+#include "errlog/error_log.h"
+
+namespace tolma {
+
+namespace {
+
+constexpr const char* kWorkFile = "TOLMA.TMP";
+
+void ShowMissingNameScreen(Console& console) {
+    console.ClrScr();
+    PipeWriteLn(console, "|07You |04*|12MUST|04* |07specify a filename on the command-line!");
+    console.WriteLn();
+    PipeWrite(console, "|07Press <|15ENTER|07> To Continue..");
+    console.WaitForEnter();
+    console.WriteLn();
+    console.WriteLn();
+}
+
+void CreateEmptyMessage(const std::string& name) {
+    OutputFile out(name);
+    out.Write("\r\n");
+    out.Close();
+}
+
+bool IsSwitch(const std::string& parameter) {
+    return !parameter.empty() && (parameter[0] == '-' || parameter[0] == '/');
+}
+
+void TakeParameters(RunState& state, const std::vector<std::string>& parameters) {
+    for (const std::string& parameter : parameters) {
+        if (!IsSwitch(parameter)) {
+            state.MessageFileName = FileNameCase(parameter);
+        } else if (parameter.size() >= 2 && UpCase(parameter[1]) == 'C') {
+            state.ConfigFileName = parameter.substr(2);
+        } else {
+            state.Switch = parameter.substr(0, 2);
+        }
+    }
+}
+
+void RunSwitch(RunState& state) {
+    if (state.Switch.size() < 2) return;
+    Console& console = state.console;
+    switch (UpCase(state.Switch[1])) {
+        case 'E':
+            RunEditSwitch(state);
+            console.ClrScr();
+            break;
+        case 'S':
+            console.ClrScr();
+            RunSignSwitch(state);
+            state.SwitchDone = true;
+            break;
+        case 'D':
+            RunDecryptSwitch(state);
+            state.SwitchDone = true;
+            break;
+        case 'A':
+            console.ClrScr();
+            RunEncryptSignSwitch(state);
+            state.SwitchDone = true;
+            break;
+        case 'N':
+            console.ClrScr();
+            RunEncryptSwitch(state);
+            state.SwitchDone = true;
+            break;
+        default:
+            break;
+    }
+}
+
+}  // namespace
+
+void ShowUsageScreen(RunState& state) {
+    Console& console = state.console;
+    console.ClrScr();
+    console.WriteLn();
+    const std::string_view lines[] = {
+        console.identity().usageLine,
+        "|15<|07name of message file|15> = |07Mandatory",
+        "|15[|07switch|15] = |07Optional",
+        "|07Switches|15:",
+        "|07/E |15- |07Jump Into Message Editor First",
+        "|07/S |15- |07Sign Message And Exit",
+        "|07/D |15- |07Decrypt Message And Exit",
+        "|07/A |15- |07Encrypt & Sign Message And Exit",
+        "|07/N |15- |07Encrypt Message And Exit",
+        "|07/C|15<|07filename|15> - |07Use |15<|07filename|15> |07As Config File",
+    };
+    for (int i = 0; i < 10; ++i) {
+        PipeWriteLn(console, lines[i]);
+        if (i < 4) console.WriteLn();
+    }
+    console.Delay(1000);
+}
+
+void ReadCommandLine(RunState& state, const std::vector<std::string>& parameters) {
+    if (FileExists(kWorkFile)) EraseFile(kWorkFile);
+    TakeParameters(state, parameters);
+    if (state.MessageFileName.empty()) {
+        ShowMissingNameScreen(state.console);
+        throw ProgramExit{2};
+    }
+    if (!FileExists(state.MessageFileName)) CreateEmptyMessage(state.MessageFileName.str());
+    LoadConfiguration(state);
+    if (state.config.AutoDetect) RunDetectEncrypted(state);
+    RunSwitch(state);
+}
+
+int ProgramEntry(RunState& state, const std::vector<std::string>& parameters) {
+    Console& console = state.console;
+    InitConfiguration(state);
+    console.TextColor(7);
+    console.ClrScr();
+    if (parameters.empty() || parameters[0].find('?') != std::string::npos) {
+        ShowUsageScreen(state);
+        return 1;
+    }
+    state.SwitchDone = false;
+    ReadCommandLine(state, parameters);
+    console.FullScreen();
+    if (!state.SwitchDone) RunMainMenu(state);
+    FinishRun(state);
+    return 0;
+}
+
+int RunTolma(Backend& backend, Edition edition, const std::vector<std::string>& parameters,
+             const std::string& logDirectory) {
+    Console console(backend, edition);
+    RunState state(console);
+    int code = 0;
+    try {
+        code = ProgramEntry(state, parameters);
+    } catch (const ProgramExit& exit) {
+        code = exit.code;
+    } catch (const RunTimeError& error) {
+        ReportRunTimeError(console, error, logDirectory + "ERROR.LOG");
+        // A caller must never be told that a failed run succeeded.
+        code = (error.number & 0xFF) != 0 ? (error.number & 0xFF) : 1;
+    }
+    console.Present();
+    return code;
+}
+
+}  // namespace tolma

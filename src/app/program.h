@@ -1,0 +1,24 @@
+// The program's entry: start-up order, command line, main loop and exit.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "config/run_state.h"
+#include "console/backend.h"
+#include "console/edition.h"
+
+namespace tolma {
+
+// Runs the whole program on a backend and answers the process exit code.
+// Run-time errors end here: reported in ERROR.LOG (in `logDirectory`, the
+// program's directory) and on the screen.
+int RunTolma(Backend& backend, Edition edition, const std::vector<std::string>& parameters,
+             const std::string& logDirectory);
+
+// The steps inside the protected entry, for tests that drive a run state.
+int ProgramEntry(RunState& state, const std::vector<std::string>& parameters);
+void ShowUsageScreen(RunState& state);
+void ReadCommandLine(RunState& state, const std::vector<std::string>& parameters);
+
+}  // namespace tolma

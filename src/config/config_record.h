@@ -1,0 +1,33 @@
+// The configuration record: every setting of the program, stored as the one
+// 726-byte record of TOLMA.CFG, and the launch commands derived from it.
+#pragma once
+
+#include "console/text.h"
+
+namespace tolma {
+
+struct ConfigRecord {
+    Str79 UserName;        // offset 0
+    Str79 PgpPath;         // 80
+    Str79 EditorPath;      // 160
+    Str79 SignatureFile;   // 240
+    Text<4> KludgeLine;    // 320
+    Str79 ViewerPath;      // 325
+    bool AutoDetect = false;  // 405
+    Str79 DefaultTagFile;  // 406
+    Str79 AfterEditUtil;   // 486
+    Str79 TagPath;         // 566
+    Str79 SpellChecker;    // 646
+};
+
+inline constexpr int kConfigRecordSize = 726;
+
+// The four configured programs split into program text and argument text.
+struct LaunchCommands {
+    Str79 EditorProgram, EditorArgs;
+    Str79 ViewerProgram, ViewerArgs;
+    Str79 AfterEditProgram, AfterEditArgs;
+    Str79 SpellProgram, SpellArgs;
+};
+
+}  // namespace tolma

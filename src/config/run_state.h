@@ -1,0 +1,27 @@
+// The run state: what the program's rules call global, in one struct passed
+// by reference, so a test builds a fresh one.
+#pragma once
+
+#include "config/config_record.h"
+#include "console/console.h"
+#include "console/text.h"
+#include "tags/tag_state.h"
+
+namespace tolma {
+
+struct RunState {
+    explicit RunState(Console& c) : console(c) {}
+
+    Console& console;
+    Edition edition() const { return console.edition(); }
+
+    ConfigRecord config;
+    LaunchCommands launch;
+    Str255 ConfigFileName;
+    Str79 MessageFileName;
+    Text<2> Switch;
+    bool SwitchDone = false;
+    TagState tags;
+};
+
+}  // namespace tolma

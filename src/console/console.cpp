@@ -1,0 +1,47 @@
+#include "console/console.h"
+
+#include "console/run_time_error.h"
+
+namespace tolma {
+
+void Console::CtrlBreak() {
+    while (backend_.KeyPressed())
+        if (backend_.ReadKey() == kCtrlBreak) continue;
+    screen_.Write("^C");
+    screen_.WriteLineEnd();
+    backend_.Present(screen_);
+    throw ProgramExit{255};
+}
+
+std::uint8_t Console::ReadKey() {
+    backend_.Present(screen_);
+    int key = backend_.ReadKey();
+    if (key == kCtrlBreak) CtrlBreak();
+    return static_cast<std::uint8_t>(key);
+}
+
+void Console::WaitForEnter() {
+    while (ReadKey() != 13) {
+    }
+}
+
+bool Console::KeyPressed() {
+    backend_.Present(screen_);
+    return backend_.KeyPressed();
+}
+
+void Console::DropWaitingKeys() {
+    while (KeyPressed()) ReadKey();
+}
+
+void Console::Delay(int milliseconds) {
+    backend_.Present(screen_);
+    backend_.Delay(milliseconds);
+}
+
+ChildResult Console::RunProgram(const std::string& path, const std::vector<std::string>& args) {
+    backend_.Present(screen_);
+    return backend_.RunProgram(path, args, screen_);
+}
+
+}  // namespace tolma

@@ -1,0 +1,86 @@
+// Fixed-capacity texts: the program's length-limited strings. Every value that
+// does not fit is cut at the capacity, so the cut rules hold by construction.
+#pragma once
+
+#include <array>
+#include <concepts>
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+namespace tolma {
+
+template <std::size_t N>
+class Text {
+public:
+    static constexpr std::size_t kCapacity = N;
+
+    Text() = default;
+    Text(std::string_view s) { Assign(s); }  // NOLINT: implicit by design, cuts
+    Text(const char* s) : Text(std::string_view(s)) {}
+    Text(const std::string& s) : Text(std::string_view(s)) {}
+    template <std::size_t M>
+    Text(const Text<M>& other) : Text(other.view()) {}  // NOLINT
+
+    template <class T>
+        requires std::convertible_to<const T&, std::string_view>
+    Text& operator=(const T& s) {
+        Assign(std::string_view(s));
+        return *this;
+    }
+
+    std::string_view view() const { return {chars_.data(), length_}; }
+    operator std::string_view() const { return view(); }  // NOLINT
+    std::string str() const { return std::string(view()); }
+    std::size_t size() const { return length_; }
+    bool empty() const { return length_ == 0; }
+    char operator[](std::size_t i) const { return chars_[i]; }
+    char back() const { return chars_[length_ - 1]; }
+
+    // Appends what fits; answers whether all of it did.
+    bool Append(std::string_view s) {
+        std::size_t room = N - length_;
+        std::size_t take = s.size() < room ? s.size() : room;
+        for (std::size_t i = 0; i < take; ++i) chars_[length_ + i] = s[i];
+        length_ += take;
+        return take == s.size();
+    }
+    bool Append(char c) { return Append(std::string_view(&c, 1)); }
+    Text& operator+=(std::string_view s) {
+        Append(s);
+        return *this;
+    }
+    void Truncate(std::size_t n) {
+        if (n < length_) length_ = n;
+    }
+    void Erase(std::size_t pos, std::size_t count) {
+        if (pos >= length_) return;
+        if (count > length_ - pos) count = length_ - pos;
+        for (std::size_t i = pos; i + count < length_; ++i) chars_[i] = chars_[i + count];
+        length_ -= count;
+    }
+    // Inserts at pos; what no longer fits falls off the end.
+    void Insert(std::size_t pos, std::string_view s) {
+        std::string joined(view().substr(0, pos));
+        joined.append(s);
+        joined.append(view().substr(pos < length_ ? pos : length_));
+        Assign(joined);
+    }
+
+    friend bool operator==(const Text& a, const Text& b) { return a.view() == b.view(); }
+    friend bool operator==(const Text& a, std::string_view b) { return a.view() == b; }
+
+private:
+    void Assign(std::string_view s) {
+        length_ = s.size() < N ? s.size() : N;
+        for (std::size_t i = 0; i < length_; ++i) chars_[i] = s[i];
+    }
+
+    std::array<char, N> chars_{};
+    std::size_t length_ = 0;
+};
+
+using Str255 = Text<255>;
+using Str79 = Text<79>;
+
+}  // namespace tolma

@@ -1,0 +1,145 @@
+#include "errlog/error_log.h"
+
+#include <array>
+#include <cstdio>
+#include <utility>
+
+#include "console/utilities.h"
+
+namespace tolma {
+
+namespace {
+
+constexpr std::array<std::pair<int, std::string_view>, 46> kErrorTexts{{
+    {1, "Invalid function number."},
+    {2, "File not found."},
+    {3, "Path not found."},
+    {4, "Too many open files."},
+    {5, "File access denied."},
+    {6, "Invalid file handle."},
+    {12, "Invalid file access code."},
+    {15, "Invalid drive number."},
+    {16, "Cannot remove current directory."},
+    {17, "Cannot rename across drives."},
+    {18, "No more files."},
+    {100, "Disk read error."},
+    {101, "Disk write error."},
+    {102, "File not assigned."},
+    {103, "File not open."},
+    {104, "File not open for input."},
+    {105, "File not open for output."},
+    {106, "Invalid numeric format."},
+    {150, "Disk is write-protected."},
+    {151, "Bad drive request struct length."},
+    {152, "Drive not ready."},
+    {154, "CRC error in data."},
+    {156, "Disk seek error."},
+    {157, "Unknown media type."},
+    {158, "Sector Not Found."},
+    {159, "Printer out of paper."},
+    {160, "Device write fault."},
+    {161, "Device read fault."},
+    {162, "Hardware failure."},
+    {200, "Division by zero."},
+    {201, "Range check error."},
+    {202, "Stack overflow error."},
+    {203, "Heap overflow error."},
+    {204, "Invalid pointer operation."},
+    {205, "Floating point overflow."},
+    {206, "Floating point underflow."},
+    {207, "Invalid floating point operation."},
+    {208, "Overlay manager not installed."},
+    {209, "Overlay file read error."},
+    {210, "Object not initialized."},
+    {211, "Call to abstract method."},
+    {212, "Stream registration error."},
+    {213, "Collection index out of range."},
+    {214, "Collection overflow error."},
+    {215, "Arithmetic overflow error."},
+    {216, "General Protection fault."},
+}};
+
+constexpr std::array<std::string_view, 7> kShortDayNames{"Sun", "Mon", "Tue", "Wed",
+                                                         "Thu", "Fri", "Sat"};
+constexpr std::array<std::string_view, 12> kShortMonthNames{
+    "Jan", "Feb", "Mar", "Apr", "May", "Jun", "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+
+// Appends raw bytes to the log; answers whether the log could be opened.
+bool AppendToLog(const std::string& logPath, std::string_view bytes, bool createIfMissing) {
+    std::FILE* file = std::fopen(logPath.c_str(), createIfMissing ? "ab" : "r+b");
+    if (!file) return false;
+    std::fseek(file, 0, SEEK_END);
+    std::fwrite(bytes.data(), 1, bytes.size(), file);
+    std::fclose(file);
+    return true;
+}
+
+std::string TimeStamp(const DateTime& now) {
+    return TwoDigits(now.hour).str() + ":" + TwoDigits(now.minute).str() + ":" +
+           TwoDigits(now.second).str();
+}
+
+}  // namespace
+
+std::string_view ErrorText(int number) {
+    for (const auto& [n, text] : kErrorTexts)
+        if (n == number) return text;
+    return "Unknown Error.";
+}
+
+std::string HexWord(std::uint16_t value) {
+    static constexpr char kDigits[] = "0123456789ABCDEF";
+    std::string s(4, '0');
+    for (int i = 0; i < 4; ++i) s[i] = kDigits[(value >> (12 - 4 * i)) & 0xF];
+    return s;
+}
+
+std::string LogHeaderLine(const DateTime& now) {
+    std::string_view day = kShortDayNames[static_cast<std::size_t>(now.dayOfWeek) % 7];
+    std::string_view month = kShortMonthNames[static_cast<std::size_t>((now.month + 11) % 12)];
+    return "-------- " + std::string(day) + " " + std::string(month) + " " +
+           std::to_string(now.day) + " " + std::to_string(now.year);
+}
+
+ReportLines ReportTexts(const RunTimeError& error) {
+    auto high = static_cast<std::uint16_t>(error.address >> 16);
+    auto low = static_cast<std::uint16_t>(error.address & 0xFFFF);
+    return ReportLines{
+        "A RunTime Error Has Occured - Program Halted!",
+        "Address  = " + HexWord(high) + ":" + HexWord(low),
+        "ExitCode = " + std::to_string(static_cast<std::int16_t>(error.number)),
+        "Error    = " + std::string(ErrorText(error.number)),
+    };
+}
+
+void WriteLogHeader(Console& console, const std::string& logPath) {
+    std::string header = LogHeaderLine(console.Now()) + "\r\n";
+    if (!AppendToLog(logPath, "\r\n" + header, /*createIfMissing=*/false))
+        AppendToLog(logPath, header, /*createIfMissing=*/true);
+}
+
+void WriteLogLine(Console& console, const std::string& logPath, std::string_view text) {
+    std::string line = TimeStamp(console.Now()) + " " + std::string(text) + "\r\n";
+    if (!AppendToLog(logPath, line, /*createIfMissing=*/false)) {
+        WriteLogHeader(console, logPath);
+        AppendToLog(logPath, line, /*createIfMissing=*/false);
+    }
+}
+
+void ReportRunTimeError(Console& console, const RunTimeError& error, const std::string& logPath) {
+    ReportLines lines = ReportTexts(error);
+    WriteLogHeader(console, logPath);
+    for (const std::string* text : {&lines.halted, &lines.address, &lines.exitCode, &lines.error})
+        WriteLogLine(console, logPath, *text);
+
+    console.WriteLn(lines.halted);
+    console.WriteLn();
+    console.WriteLn("Error Details:");
+    console.WriteLn(lines.address);
+    console.WriteLn(lines.exitCode);
+    console.WriteLn(lines.error);
+    console.WriteLn();
+    console.Present();
+}
+
+}  // namespace tolma
