@@ -1,0 +1,57 @@
+#include <fcntl.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <cstring>
+
+#include "console/work_file_guard.h"
+
+namespace tolma {
+
+namespace {
+
+constexpr std::size_t kPathRoom = 4096;
+
+// Written only with signals blocked, read by the signal path.
+struct GuardRecord {
+    volatile sig_atomic_t armed = 0;
+    char workFile[kPathRoom] = {};
+    char messageFile[kPathRoom] = {};
+};
+
+GuardRecord guard;
+
+void CopyPath(char* to, std::string_view from) {
+    std::size_t n = from.size() < kPathRoom - 1 ? from.size() : kPathRoom - 1;
+    std::memcpy(to, from.data(), n);
+    to[n] = '\0';
+}
+
+}  // namespace
+
+void ArmWorkFileGuard(std::string_view workFile, std::string_view messageFile) {
+    sigset_t all, previous;
+    sigfillset(&all);
+    sigprocmask(SIG_BLOCK, &all, &previous);
+    CopyPath(guard.workFile, workFile);
+    CopyPath(guard.messageFile, messageFile);
+    guard.armed = 1;
+    sigprocmask(SIG_SETMASK, &previous, nullptr);
+}
+
+void DisarmWorkFileGuard() { guard.armed = 0; }
+
+void RestoreGuardedWorkFile() {
+    if (!guard.armed) return;
+    if (access(guard.workFile, F_OK) != 0) return;
+    // Whatever PGP left under the message's name is incomplete: the program
+    // is ending before it could judge the result, so the work file goes home.
+    unlink(guard.messageFile);
+    if (link(guard.workFile, guard.messageFile) == 0)
+        unlink(guard.workFile);
+    else
+        rename(guard.workFile, guard.messageFile);
+    guard.armed = 0;
+}
+
+}  // namespace tolma

@@ -1,0 +1,11 @@
+// The UU menu: carry a file inside the message as a UU block, and write a
+// block's file back to disk.
+#pragma once
+
+#include "config/run_state.h"
+
+namespace tolma {
+
+void UuMenu(RunState& state);
+
+}  // namespace tolma
