@@ -33,6 +33,8 @@ bool IsSwitch(const std::string& parameter) {
     return !parameter.empty() && (parameter[0] == '-' || parameter[0] == '/');
 }
 
+}  // namespace
+
 void TakeParameters(RunState& state, const std::vector<std::string>& parameters) {
     for (const std::string& parameter : parameters) {
         if (!IsSwitch(parameter)) {
@@ -44,6 +46,8 @@ void TakeParameters(RunState& state, const std::vector<std::string>& parameters)
         }
     }
 }
+
+namespace {
 
 void RunSwitch(RunState& state) {
     if (state.Switch.size() < 2) return;

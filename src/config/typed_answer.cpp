@@ -1,0 +1,24 @@
+#include "config/typed_answer.h"
+
+#include "console/platform.h"
+#include "console/utilities.h"
+
+namespace tolma {
+
+Str255 NameAnswer(std::string_view typed) { return UpperCase(typed); }
+
+Str255 PathAnswer(std::string_view typed) {
+    // "NONE" switches a setting off; on a host whose names keep their case it
+    // must still be recognised however it was typed.
+    if (UpperCase(typed) == "NONE") return Str255("NONE");
+    return FileNameCase(typed);
+}
+
+Str255 WithTrailingSeparator(std::string_view directory) {
+    Str255 result(directory);
+    const char separator = platform::PathSeparator();
+    if (result.empty() || result.back() != separator) result.Append(separator);
+    return result;
+}
+
+}  // namespace tolma

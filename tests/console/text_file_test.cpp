@@ -1,0 +1,106 @@
+#include "console/text_file.h"
+
+#include <sys/stat.h>
+
+#include <gtest/gtest.h>
+
+#include "console/platform.h"
+#include "console/run_time_error.h"
+#include "support/scratch_dir.h"
+#include "support/test_backend.h"
+
+namespace tolma {
+namespace {
+
+using test::ReadFile;
+using test::WriteFile;
+
+std::vector<std::string> Lines(const std::string& bytes, std::size_t limit = 255) {
+    WriteFile("t.txt", bytes);
+    TextReader reader("t.txt");
+    std::vector<std::string> lines;
+    while (!reader.AtEof()) lines.push_back(reader.ReadLine(limit).str());
+    return lines;
+}
+
+TEST(TextReader, LineRules) {
+    test::ScratchDir dir;
+    using L = std::vector<std::string>;
+    EXPECT_EQ(Lines("a\r\nb\r\n"), (L{"a", "b"}));
+    EXPECT_EQ(Lines("a\rb"), (L{"a", "b"}));
+    EXPECT_EQ(Lines("a\nb\n"), (L{"a", "b"}));         // Unix files on this host
+    EXPECT_EQ(Lines("a\r\n\r\nb"), (L{"a", "", "b"}));
+    EXPECT_EQ(Lines("a\r\nb\x1a" "c\r\n"), (L{"a", "b"}));  // 1Ah ends the file
+    EXPECT_EQ(Lines(""), L{});
+    EXPECT_EQ(Lines(std::string(300, 'x') + "\r\ny"), (L{std::string(255, 'x'), "y"}));
+    EXPECT_EQ(Lines("abcdef\r\n", 3), (L{"abc"}));
+}
+
+TEST(TextReader, PastTheEndGivesEmptyLinesAndAMissingFileIsARunTimeError) {
+    test::ScratchDir dir;
+    WriteFile("t.txt", "only");
+    TextReader reader("t.txt");
+    EXPECT_EQ(reader.ReadLine().view(), "only");
+    EXPECT_TRUE(reader.AtEof());
+    EXPECT_EQ(reader.ReadLine().view(), "");
+    try {
+        TextReader missing("missing.txt");
+        FAIL() << "no error";
+    } catch (const RunTimeError& e) {
+        EXPECT_EQ(e.number, 2);
+    }
+}
+
+TEST(AppendPosition, FirstEofMarkInTheLast128Bytes) {
+    test::ScratchDir dir;
+    WriteFile("a", "hello");
+    EXPECT_EQ(AppendPosition("a"), 5u);
+    WriteFile("b", "hello\x1a\x1a");
+    EXPECT_EQ(AppendPosition("b"), 5u);
+    WriteFile("c", "\x1a" + std::string(200, 'x'));  // too far back to count
+    EXPECT_EQ(AppendPosition("c"), 201u);
+}
+
+TEST(Appending, SafelyAndInPlaceFollowTheEofRule) {
+    test::ScratchDir dir;
+    WriteFile("m", "Hello\r\n\x1a junk");
+    AppendToFileSafely("m", "tail");
+    EXPECT_EQ(ReadFile("m"), "Hello\r\ntail");
+    WriteFile("t", "one\r\n\x1a junk");
+    AppendToFileInPlace("t", "two\r\n");
+    EXPECT_EQ(ReadFile("t"), "one\r\ntwo\r\n");
+    AppendToFileInPlace("t", "x");
+    EXPECT_EQ(ReadFile("t"), "one\r\ntwo\r\nx");
+}
+
+TEST(RewriteFile, AFailureLeavesTheOldContentAndNoTemporary) {
+    test::ScratchDir dir;
+    WriteFile("m", "old");
+    ::chmod("m", 0640);
+    EXPECT_THROW(RewriteFile("m",
+                             [](OutputFile& out) {
+                                 out.Write("partial");
+                                 ThrowIoError(ENOSPC, IoDirection::Write);
+                             }),
+                 RunTimeError);
+    EXPECT_EQ(ReadFile("m"), "old");
+    RewriteFile("m", [](OutputFile& out) { out.Write("new"); });
+    EXPECT_EQ(ReadFile("m"), "new");
+    struct stat st {};
+    ::stat("m", &st);
+    EXPECT_EQ(st.st_mode & 0777, 0640u);
+    EXPECT_EQ(platform::FindFiles("", ".tolma-*").size(), 0u);
+}
+
+TEST(OutputFile, OwnerOnlyFilesAreMode0600) {
+    test::ScratchDir dir;
+    OutputFile out("TOLMA.TMP", /*ownerOnly=*/true);
+    out.Write("secret");
+    out.Close();
+    struct stat st {};
+    ::stat("TOLMA.TMP", &st);
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
+}
+
+}  // namespace
+}  // namespace tolma
