@@ -67,8 +67,11 @@ public:
         Assign(joined);
     }
 
-    friend bool operator==(const Text& a, const Text& b) { return a.view() == b.view(); }
-    friend bool operator==(const Text& a, std::string_view b) { return a.view() == b; }
+    template <class T>
+        requires std::convertible_to<const T&, std::string_view>
+    friend bool operator==(const Text& a, const T& b) {
+        return a.view() == std::string_view(b);
+    }
 
 private:
     void Assign(std::string_view s) {
