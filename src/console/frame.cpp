@@ -24,19 +24,26 @@ constexpr std::uint8_t kUpperHalf = 0xDF;
 constexpr std::uint8_t kDegree = 0xF8;
 
 constexpr Run kTopRow[] = {
-    {"|01|16", kFullBlock, 2}, {"", kUpperHalf, 7}, {"|09", kUpperHalf, 8},
-    {"|07", kUpperHalf, 7},    {"|08", kUpperHalf, 6}, {"", kDegree, 2},
-    {"", ' ', 16},             {"", kDegree, 2},    {"", kUpperHalf, 6},
-    {"|07", kUpperHalf, 7},    {"|09", kUpperHalf, 8}, {"|01", kUpperHalf, 7},
+    {"|01|16", kFullBlock, 2},
+    {"", kUpperHalf, 7},
+    {"|09", kUpperHalf, 8},
+    {"|07", kUpperHalf, 7},
+    {"|08", kUpperHalf, 6},
+    {"", kDegree, 2},
+    {"", ' ', 16},
+    {"", kDegree, 2},
+    {"", kUpperHalf, 6},
+    {"|07", kUpperHalf, 7},
+    {"|09", kUpperHalf, 8},
+    {"|01", kUpperHalf, 7},
     {"", kFullBlock, 2},
 };
 
 // Not the top row's mirror: 17 blanks in the gap, and right-hand runs of 7 and 9.
 constexpr Run kBottomRow[] = {
-    {"", kUpperHalf, 9},    {"|09", kUpperHalf, 8}, {"|07", kUpperHalf, 7},
-    {"|08", kUpperHalf, 6}, {"", kDegree, 2},       {"", ' ', 17},
-    {"", kDegree, 2},       {"", kUpperHalf, 6},    {"|07", kUpperHalf, 7},
-    {"|09", kUpperHalf, 7}, {"|01", kUpperHalf, 9},
+    {"", kUpperHalf, 9},    {"|09", kUpperHalf, 8}, {"|07", kUpperHalf, 7}, {"|08", kUpperHalf, 6},
+    {"", kDegree, 2},       {"", ' ', 17},          {"", kDegree, 2},       {"", kUpperHalf, 6},
+    {"|07", kUpperHalf, 7}, {"|09", kUpperHalf, 7}, {"|01", kUpperHalf, 9},
 };
 
 // The side character of each drawn side row; rows 11 to 15 are the gap.
@@ -46,9 +53,8 @@ struct SideRow {
 };
 
 constexpr SideRow kSideRows[] = {
-    {3, 0xDB},  {4, 0xB2},  {5, 0xB2},  {6, 0xB1},  {7, 0xB0},  {8, 0xB0},  {9, 0x1F},
-    {10, 0xFA}, {16, 0xFA}, {17, 0x1E}, {18, 0xB0}, {19, 0xB0}, {20, 0xB1}, {21, 0xB2},
-    {22, 0xB2},
+    {3, 0xDB},  {4, 0xB2},  {5, 0xB2},  {6, 0xB1},  {7, 0xB0},  {8, 0xB0},  {9, 0x1F},  {10, 0xFA},
+    {16, 0xFA}, {17, 0x1E}, {18, 0xB0}, {19, 0xB0}, {20, 0xB1}, {21, 0xB2}, {22, 0xB2},
 };
 
 constexpr int kCornerRow = 23;
@@ -85,14 +91,22 @@ constexpr int kBannerTopRow = 3;
 
 std::uint8_t BannerChar(char mark) {
     switch (mark) {
-        case '#': return 0xDB;
-        case '[': return 0xC9;
-        case ']': return 0xBB;
-        case '{': return 0xC8;
-        case '}': return 0xBC;
-        case '=': return 0xCD;
-        case '!': return 0xBA;
-        default: return static_cast<std::uint8_t>(mark);
+        case '#':
+            return 0xDB;
+        case '[':
+            return 0xC9;
+        case ']':
+            return 0xBB;
+        case '{':
+            return 0xC8;
+        case '}':
+            return 0xBC;
+        case '=':
+            return 0xCD;
+        case '!':
+            return 0xBA;
+        default:
+            return static_cast<std::uint8_t>(mark);
     }
 }
 
