@@ -1,0 +1,124 @@
+#include "uucode/uu_decoder.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <string>
+
+#include "console/platform.h"
+#include "console/run_time_error.h"
+#include "console/text_file.h"
+#include "console/utilities.h"
+#include "uucode/uu_line.h"
+#include "uucode/uu_progress.h"
+
+namespace tolma {
+
+namespace {
+
+constexpr const char* kIndent = "              ";
+
+// Opens with the program's byte-file access (reading and writing); null when
+// that fails.
+std::FILE* OpenByteFile(const std::string& name) { return std::fopen(name.c_str(), "r+b"); }
+
+bool AnswerYes(Console& console) {
+    for (;;) {
+        std::uint8_t key = UpCase(console.ReadKey());
+        if (key == 'Y') return true;
+        if (key == 'N') return false;
+    }
+}
+
+// Asks before an existing target is replaced; answers whether to go on.
+bool MayWriteTarget(Console& console, const std::string& target) {
+    std::FILE* existing = OpenByteFile(target);
+    if (!existing) return true;
+    std::fclose(existing);
+    console.WriteLn(kIndent + std::string("The file ") + target + " Already exists!");
+    console.Write(kIndent + std::string("Overwrite? [Y/N] "));
+    return AnswerYes(console);
+}
+
+void ShowAndWait(Console& console, const std::string& text) {
+    console.WriteLn(kIndent + text);
+    console.Delay(1500);
+}
+
+void DecodeBody(Console& console, TextReader& scratch, OutputFile& target, double size,
+                double remaining) {
+    UuProgress progress(console);
+    UuBytes bytes{};
+    for (;;) {
+        Str255 line = scratch.ReadLine();
+        remaining -= static_cast<double>(line.size() + 2);
+        progress.Show(remaining, size);
+        if (line == "`") break;
+        int n = DecodeLine(line, bytes);
+        target.Write(std::string_view(reinterpret_cast<const char*>(bytes.data()),
+                                      static_cast<std::size_t>(n)));
+        if (scratch.AtEof()) break;
+    }
+}
+
+}  // namespace
+
+bool IsUuHeader(std::string_view line) {
+    return line.size() >= 6 && UpperCase(line.substr(0, 6)) == "BEGIN ";
+}
+
+std::optional<Str255> SafeUuName(std::string_view headerLine) {
+    std::string_view name = headerLine.size() > 10 ? headerLine.substr(10) : std::string_view();
+    std::string_view::size_type last = name.find_last_of("/\\");
+    if (last != std::string_view::npos) name.remove_prefix(last + 1);
+    if (name.empty() || name == "." || name == "..") return std::nullopt;
+    return Str255(name);
+}
+
+std::int64_t FileSizeOf(std::string_view name) {
+    errno = 0;
+    std::FILE* file = OpenByteFile(std::string(name));
+    if (!file) ThrowIoError(errno ? errno : ENOENT, IoDirection::Read);
+    long size = std::fseek(file, 0, SEEK_END) == 0 ? std::ftell(file) : -1L;
+    int error = errno;
+    std::fclose(file);
+    if (size < 0) ThrowIoError(error ? error : EIO, IoDirection::Read);
+    return size;
+}
+
+void DecodeFile(RunState& state, std::string_view scratchFileName, std::string_view directory) {
+    Console& console = state.console;
+    console.ClrScr();
+    console.WriteLn();
+    const double size = static_cast<double>(FileSizeOf(scratchFileName));
+    double remaining = size;
+    TextReader scratch{std::string(scratchFileName)};
+    Str255 header;
+    bool found = false;
+    while (!found && !scratch.AtEof()) {
+        header = scratch.ReadLine();
+        remaining -= static_cast<double>(header.size() + 2);
+        found = IsUuHeader(header);
+    }
+    if (!found) return ShowAndWait(console, "No UU block found in the message!");
+    std::optional<Str255> name = SafeUuName(header);
+    if (!name) {
+        std::string typed = header.size() > 10 ? header.str().substr(10) : std::string();
+        return ShowAndWait(console, "Refused the file name \"" + typed + "\"!");
+    }
+    std::string dir(directory);
+    const char separator = platform::PathSeparator();
+    if (dir.empty() || dir.back() != separator) dir += separator;
+    const std::string targetName = dir + name->str();
+    console.WriteLn(kIndent + std::string("Decoding to ") + targetName);
+    if (!MayWriteTarget(console, targetName)) return;
+    OutputFile target(targetName);
+    DecodeBody(console, scratch, target, size, remaining);
+    console.WriteLn();
+    console.WriteLn();
+    console.Write(kIndent + std::string("Done!"));
+    console.Delay(1000);
+    scratch.Close();
+    target.Close();
+}
+
+}  // namespace tolma

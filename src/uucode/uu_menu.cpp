@@ -1,0 +1,100 @@
+#include "uucode/uu_menu.h"
+
+#include <string>
+
+#include "console/input_field.h"
+#include "console/pipe_write.h"
+#include "console/utilities.h"
+#include "uucode/uu_decoder.h"
+#include "uucode/uu_encoder.h"
+
+namespace tolma {
+
+namespace {
+
+void DrawUuMenu(Console& console) {
+    console.ClrScr();
+    console.GotoXY(24, 4);
+    PipeWrite(console, "|15UU Encoding/Decoding Menu|07:");
+    console.GotoXY(24, 6);
+    PipeWrite(console, "|07( |09E |07) |15Encode A File Into Message");
+    console.GotoXY(24, 7);
+    PipeWrite(console, "|07( |09D |07) |15Decode The Message To File");
+    console.GotoXY(24, 9);
+    PipeWrite(console, "|07(|09Esc|07) |15Quit Back To Main Menu");
+    console.GotoXY(24, 11);
+    PipeWrite(console, "|15Selection|07: ");
+}
+
+// Reads keys until one the menu offers: E, D, Esc, or the lead-in of a key
+// without a character.
+std::uint8_t ReadUuMenuKey(Console& console) {
+    for (;;) {
+        std::uint8_t key = UpCase(console.ReadKey());
+        if (key == 'E' || key == 'D' || key == 27 || key == 0) return key;
+    }
+}
+
+// A prompt at (24, row) over whatever the line held.
+void Prompt(Console& console, int row, std::string_view text) {
+    console.GotoXY(24, row);
+    console.ClrEol();
+    PipeWrite(console, text);
+}
+
+Str255 ReadMenuField(Console& console) { return InputField(console, 40, 24, 12, 15, 9, '.'); }
+
+void EncodeEntry(RunState& state) {
+    Console& console = state.console;
+    Prompt(console, 11, "|15Enter Filename:");
+    Str255 name = ReadMenuField(console);
+    if (name.size() < 3) return;
+    if (FileExists(name)) return EncodeFile(state, name, state.MessageFileName);
+    Prompt(console, 13, std::string("|15Error|07! |15Can't Open ") + name.str());
+    console.Delay(1500);
+}
+
+// The scratch file goes when the decode is over, whatever its outcome.
+struct ScratchFileEraser {
+    ~ScratchFileEraser() { EraseFile(kScratchFile); }
+};
+
+void DecodeEntry(RunState& state) {
+    Console& console = state.console;
+    if (!FileExists(state.MessageFileName)) {
+        Prompt(console, 11, "|15Message file is empty|07!");
+        console.Delay(1500);
+        return;
+    }
+    Prompt(console, 11, "|15Please wait, removing quote charachters");
+    // Light grey, blinking.
+    console.screen().SetAttribute(static_cast<std::uint8_t>((console.screen().Attribute() & 0x70) | 0x87));
+    console.Write("...");
+    console.Present();
+    ScratchFileEraser eraser;
+    StripQuotes(state);
+    Prompt(console, 11, "|15Enter Path To Decode File To:");
+    Str255 directory = ReadMenuField(console);
+    if (directory.empty()) directory = ProgramDir();
+    DecodeFile(state, kScratchFile, directory);
+}
+
+}  // namespace
+
+void UuMenu(RunState& state) {
+    Console& console = state.console;
+    for (;;) {
+        DrawUuMenu(console);
+        std::uint8_t key = ReadUuMenuKey(console);
+        if (key == 27) return;
+        if (key == 0) {
+            console.ReadKey();
+        } else if (key == 'E') {
+            EncodeEntry(state);
+        } else {
+            DecodeEntry(state);
+        }
+    }
+}
+
+}  // namespace tolma
