@@ -1,12 +1,13 @@
 #include "app/startup_hooks.h"
 
+#include "config/config_file.h"
 #include "console/utilities.h"
 
 namespace tolma {
 
 // Subsystems are wired in here as they land.
-void InitConfiguration(RunState& state) { state.ConfigFileName = Str255(ProgramDir().view()) += "TOLMA.CFG"; }
-void LoadConfiguration(RunState& state) { state.config.KludgeLine = "TEAR"; }
+void InitConfiguration(RunState& state) { InitConfigFileName(state); }
+void LoadConfiguration(RunState& state) { LoadConfig(state); }
 void RunDetectEncrypted(RunState&) {}
 void RunEditSwitch(RunState&) {}
 void RunSignSwitch(RunState&) {}

@@ -5,7 +5,9 @@
 
 namespace tolma {
 
-Str255 NameAnswer(std::string_view typed) { return UpperCase(typed); }
+Str255 NameAnswer(std::string_view typed) {
+    return UpperCase(typed);
+}
 
 Str255 PathAnswer(std::string_view typed) {
     // "NONE" switches a setting off; on a host whose names keep their case it

@@ -16,6 +16,8 @@ Str255 PathAnswer(std::string_view typed);
 // The directory with the host separator appended unless it ends with one.
 Str255 WithTrailingSeparator(std::string_view directory);
 // An answer is too short for a setting when it has fewer than 2 characters.
-inline bool TooShort(std::string_view answer) { return answer.size() < 2; }
+inline bool TooShort(std::string_view answer) {
+    return answer.size() < 2;
+}
 
 }  // namespace tolma

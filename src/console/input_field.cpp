@@ -13,7 +13,9 @@ constexpr std::uint8_t kHome = 71, kLeft = 75, kRight = 77, kEnd = 79, kDel = 83
 
 // The characters a field takes: Tab and the printable ASCII range. Every
 // other code (Esc among them) is ignored.
-bool IsFieldCharacter(std::uint8_t key) { return key == kTab || (key >= 32 && key <= 126); }
+bool IsFieldCharacter(std::uint8_t key) {
+    return key == kTab || (key >= 32 && key <= 126);
+}
 
 // The field's geometry and colours, shared by both routines.
 struct Field {
@@ -43,7 +45,9 @@ struct Field {
         WriteFill();
         console.screen().Write(kBackspace);
     }
-    void CursorTo(std::size_t index) const { console.GotoXY(column + static_cast<int>(index), row); }
+    void CursorTo(std::size_t index) const {
+        console.GotoXY(column + static_cast<int>(index), row);
+    }
     // Writes the text from `from` to its end, starting at that character's cell.
     void RedrawFrom(const Str255& text, std::size_t from) const {
         CursorTo(from);
@@ -56,10 +60,15 @@ std::size_t ClampMaximum(int maximum) {
     return maximum > 255 ? 255 : static_cast<std::size_t>(maximum);
 }
 
-Field MakeField(Console& console, int maximum, int column, int row, int typedColour,
-                int fillColour, int fillChar) {
-    return Field{console,     ClampMaximum(maximum), column, row, typedColour,
-                 fillColour, static_cast<std::uint8_t>(fillChar)};
+Field MakeField(Console& console, int maximum, int column, int row, int typedColour, int fillColour,
+                int fillChar) {
+    return Field{console,
+                 ClampMaximum(maximum),
+                 column,
+                 row,
+                 typedColour,
+                 fillColour,
+                 static_cast<std::uint8_t>(fillChar)};
 }
 
 // State of one EditField call.

@@ -1,0 +1,105 @@
+// TOLMA.CFG: where it is, reading its one record at start-up and writing it
+// back.
+#include "config/config_file.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <system_error>
+
+#include "config/setup_screen.h"
+#include "config/startup_checks.h"
+#include "console/run_time_error.h"
+#include "console/text_file.h"
+#include "console/utilities.h"
+
+namespace tolma {
+
+namespace {
+
+// DOS numbers for the failures this file reports without an errno.
+constexpr int kFileNotFound = 2;
+constexpr int kPathNotFound = 3;
+constexpr int kAccessDenied = 5;
+constexpr int kDiskReadError = 100;
+
+// A file that nobody may write counts as read-only for every user, the
+// superuser included (who may open it anyway), as the read-only attribute
+// does: the program treats it the same whoever runs it.
+bool MarkedReadOnly(const std::string& name) {
+    namespace fs = std::filesystem;
+    std::error_code error;
+    fs::perms perms = fs::status(name, error).permissions();
+    if (error) return false;
+    const fs::perms anyWrite =
+        fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write;
+    return (perms & anyWrite) == fs::perms::none;
+}
+
+// Opens the record file for reading and writing, as a file of records is
+// opened, so a read-only TOLMA.CFG fails already here.
+std::FILE* OpenRecordFile(const std::string& name, IoDirection direction) {
+    errno = 0;
+    std::FILE* file = std::fopen(name.c_str(), "r+b");
+    if (!file) ThrowIoError(errno ? errno : EACCES, direction);
+    if (MarkedReadOnly(name)) {
+        std::fclose(file);
+        ThrowRunTimeError(kAccessDenied);
+    }
+    return file;
+}
+
+std::array<std::uint8_t, kConfigRecordSize> ReadFirstRecord(const std::string& name) {
+    std::FILE* file = OpenRecordFile(name, IoDirection::Read);
+    std::array<std::uint8_t, kConfigRecordSize> bytes{};
+    errno = 0;
+    std::size_t got = std::fread(bytes.data(), 1, bytes.size(), file);
+    int error = errno;
+    bool failed = std::ferror(file) != 0;
+    std::fclose(file);
+    if (failed) ThrowIoError(error ? error : EIO, IoDirection::Read);
+    // A file shorter than one record cannot be read as one.
+    if (got < bytes.size()) ThrowRunTimeError(kDiskReadError);
+    return bytes;
+}
+
+// The checks a create (or truncate) of the file would fail on: no name, a
+// directory that does not exist, a file that may not be written.
+void CheckWritable(const std::string& name) {
+    namespace fs = std::filesystem;
+    if (name.empty()) ThrowRunTimeError(kFileNotFound);
+    std::error_code error;
+    fs::path directory = fs::path(name).parent_path();
+    if (!directory.empty() && !fs::is_directory(directory, error)) ThrowRunTimeError(kPathNotFound);
+    if (fs::exists(fs::path(name), error) && !fs::is_directory(fs::path(name), error))
+        std::fclose(OpenRecordFile(name, IoDirection::Write));
+}
+
+}  // namespace
+
+void InitConfigFileName(RunState& state) {
+    state.ConfigFileName = ProgramDir();
+    state.ConfigFileName += "TOLMA.CFG";
+}
+
+void LoadConfig(RunState& state) {
+    if (!FileExists(state.ConfigFileName)) FirstRunDialog(state);
+    state.config = DecodeConfigRecord(ReadFirstRecord(state.ConfigFileName.str()));
+    SplitCommands(state);
+    ReportMissingPrograms(state);
+}
+
+void SaveConfig(RunState& state) {
+    const std::string name = state.ConfigFileName.str();
+    CheckWritable(name);
+    const auto bytes = EncodeConfigRecord(state.config);
+    // The new record is written whole beside the old file and then takes its
+    // place, so a failed write never leaves TOLMA.CFG cut short. Anything
+    // after the first record is dropped.
+    RewriteFile(name, [&](OutputFile& out) {
+        out.Write(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+    });
+}
+
+}  // namespace tolma

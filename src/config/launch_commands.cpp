@@ -1,0 +1,44 @@
+// The launch commands derived from the four configured commands.
+#include "config/config_file.h"
+#include "console/utilities.h"
+
+namespace tolma {
+
+namespace {
+
+// Splits one configured command into its program text and argument text.
+// Without the "@F" placeholder the command is a bare program path and the
+// message file is its only argument; with it, the command is split at its
+// first space after the placeholder has been replaced.
+void SplitOne(const Str79& command, bool noneSwitchesOff, const Str79& messageFile, Str79& program,
+              Str79& args) {
+    program = command;
+    if (noneSwitchesOff && command == "NONE") return;  // args keep what they held
+    if (program.view().find("@F") == std::string_view::npos) {
+        args = messageFile;
+        return;
+    }
+    program = ReplaceFirst("@F", messageFile, program);
+    args = program;
+    std::size_t space = args.view().find(' ');
+    if (space != std::string_view::npos) {
+        args.Erase(0, space + 1);
+        program.Truncate(space);
+    }
+    if (args.size() < 2) args = messageFile;
+    if (args == program) args = messageFile;
+}
+
+}  // namespace
+
+void SplitCommands(RunState& state) {
+    const ConfigRecord& c = state.config;
+    LaunchCommands& l = state.launch;
+    const Str79& name = state.MessageFileName;
+    SplitOne(c.EditorPath, false, name, l.EditorProgram, l.EditorArgs);
+    SplitOne(c.ViewerPath, true, name, l.ViewerProgram, l.ViewerArgs);
+    SplitOne(c.AfterEditUtil, true, name, l.AfterEditProgram, l.AfterEditArgs);
+    SplitOne(c.SpellChecker, true, name, l.SpellProgram, l.SpellArgs);
+}
+
+}  // namespace tolma

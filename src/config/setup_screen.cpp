@@ -1,0 +1,287 @@
+// The Setup screen: the eleven settings in the menu window, each changed by
+// its item key; Esc saves the record.
+#include "config/setup_screen.h"
+
+#include <string>
+
+#include "config/config_file.h"
+#include "config/setting_fields.h"
+#include "config/typed_answer.h"
+#include "console/pipe_write.h"
+#include "console/utilities.h"
+
+namespace tolma {
+
+namespace {
+
+constexpr char kEsc = 27;
+constexpr int kNotFoundMilliseconds = 1500;
+
+// Where an item's line stands and what it shows.
+struct SetupItem {
+    char key;
+    int row;
+    std::string_view label;
+    int valueColumn;
+};
+
+constexpr SetupItem kItems[] = {
+    {'1', 2, "|151 |07- |15Name: |07", 15},
+    {'2', 3, "|152 |07- |15Path To PGP: |07", 22},
+    {'3', 4, "|153 |07- |15External Editor: |07", 26},
+    {'4', 5, "|154 |07- |15Signature File: |07", 25},
+    {'5', 6, "|155 |07- |15Kludge Line: |07", 22},
+    {'6', 7, "|156 |07- |15External Viewer: |07", 26},
+    {'7', 8, "|157 |07- |15Auto-Detect Encrypted Messages? |07", 41},
+    {'8', 9, "|158 |07- |15Default Tagfile: |07", 26},
+    {'9', 10, "|159 |07- |15After Edit Util: |07", 26},
+    {'0', 11, "|150 |07- |15Path To Tagline Files: |07", 32},
+    {'A', 12, "|15A |07- |15Path To Spell Checker: |07", 32},
+};
+
+const SetupItem& ItemOf(char key) {
+    for (const SetupItem& item : kItems)
+        if (item.key == key) return item;
+    return kItems[0];
+}
+
+std::string Launch(const Str79& program, const Str79& args) {
+    return program.str() + " " + args.str();
+}
+
+// The value text of an item's line: the launch commands show the derived
+// program and arguments, the other items their stored value.
+std::string ValueText(const RunState& state, char key) {
+    const ConfigRecord& c = state.config;
+    const LaunchCommands& l = state.launch;
+    switch (key) {
+        case '1':
+            return c.UserName.str();
+        case '2':
+            return c.PgpPath.str();
+        case '3':
+            return Launch(l.EditorProgram, l.EditorArgs);
+        case '4':
+            return c.SignatureFile.str();
+        case '5':
+            return c.KludgeLine.str();
+        case '6':
+            return Launch(l.ViewerProgram, l.ViewerArgs);
+        case '7':
+            return c.AutoDetect ? "YES" : "NO";
+        case '8':
+            return c.DefaultTagFile.str();
+        case '9':
+            return Launch(l.AfterEditProgram, l.AfterEditArgs);
+        case '0':
+            return c.TagPath.str();
+        default:
+            return Launch(l.SpellProgram, l.SpellArgs);
+    }
+}
+
+void DrawScreen(RunState& state) {
+    Console& console = state.console;
+    console.Window(2, 9, 78, 22);
+    console.ClrScr();
+    console.GotoXY(2, 1);
+    PipeWrite(console, "|15Setup Options |07(|15ESC Quits|07):");
+    for (const SetupItem& item : kItems) {
+        console.GotoXY(5, item.row);
+        PipeWrite(console, item.label);
+        console.Write(ValueText(state, item.key));
+    }
+}
+
+void RedrawValue(RunState& state, const SetupItem& item) {
+    Console& console = state.console;
+    console.GotoXY(item.valueColumn, item.row);
+    console.ClrEol();
+    PipeWrite(console, "|07");
+    console.Write(ValueText(state, item.key));
+}
+
+// Shows a not-found message where SetupField left the cursor, for 1.5
+// seconds, then removes it.
+void ShowNotFound(Console& console, std::string_view text, std::string_view name) {
+    PipeWrite(console, text);
+    console.Write(name);
+    console.Delay(kNotFoundMilliseconds);
+    console.GotoXY(1, 13);
+    console.ClrEol();
+}
+
+Str255 AskPath(RunState& state, std::string_view current) {
+    return PathAnswer(SetupField(state.console, current));
+}
+
+// Items 4 and 8: a file that may be switched off; a missing one is reported
+// and stays set.
+void ChangeOptionalFile(RunState& state, Str79& file) {
+    Str255 answer = AskPath(state, file);
+    if (answer == "NONE" || answer.empty())
+        file = "NONE";
+    else if (!TooShort(answer))
+        file = answer;
+    if (file != "NONE" && !FileExists(file))
+        ShowNotFound(state.console, "|15Can't Find: |07", file);
+}
+
+void ChangeName(RunState& state) {
+    Str255 answer = NameAnswer(SetupField(state.console, state.config.UserName));
+    if (!TooShort(answer)) state.config.UserName = answer;
+}
+
+void ChangePgpPath(RunState& state) {
+    Str255 answer = AskPath(state, state.config.PgpPath);
+    if (!TooShort(answer)) state.config.PgpPath = WithTrailingSeparator(answer);
+}
+
+void ChangeEditor(RunState& state) {
+    Str255 answer = AskPath(state, state.config.EditorPath);
+    if (TooShort(answer)) return;
+    state.config.EditorPath = answer;
+    SplitCommands(state);
+    // A missing editor is reported and stays set.
+    if (!FileExists(state.launch.EditorProgram))
+        ShowNotFound(state.console, "|15Can't Find |07", state.launch.EditorProgram);
+}
+
+void ChangeKludgeLine(RunState& state) {
+    Console& console = state.console;
+    console.GotoXY(2, 13);
+    console.ClrEol();
+    PipeWrite(console, "|15P|07ID, |15T|07EAR, |15B|07OTH, or |15N|07ONE? ");
+    switch (ReadAnswerKey(console, "PTBN\r")) {
+        case 'P':
+            state.config.KludgeLine = "PID";
+            break;
+        case 'B':
+            state.config.KludgeLine = "BOTH";
+            break;
+        case 'N':
+            state.config.KludgeLine = "NONE";
+            break;
+        default:
+            state.config.KludgeLine = "TEAR";
+            break;
+    }
+    console.GotoXY(2, 13);
+    console.ClrEol();
+}
+
+void ChangeViewer(RunState& state) {
+    Str255 answer = AskPath(state, state.config.ViewerPath);
+    if (TooShort(answer) || answer == "NONE") {
+        state.config.ViewerPath = "NONE";
+        state.launch.ViewerProgram = "NONE";
+        state.launch.ViewerArgs = "";
+        return;
+    }
+    state.config.ViewerPath = answer;
+    SplitCommands(state);
+    if (!FileExists(state.launch.ViewerProgram))
+        ShowNotFound(state.console, "|15Can't Find |07", state.launch.ViewerProgram);
+}
+
+void ToggleAutoDetect(RunState& state) {
+    state.config.AutoDetect = !state.config.AutoDetect;
+    state.console.GotoXY(41, 8);
+    // "NO " covers the last letter of a YES shown before.
+    state.console.Write(state.config.AutoDetect ? "YES" : "NO ");
+}
+
+void SwitchAfterEditOff(RunState& state) {
+    state.config.AfterEditUtil = "NONE";
+    state.launch.AfterEditProgram = "NONE";
+    state.launch.AfterEditArgs = "";
+}
+
+void ChangeAfterEdit(RunState& state) {
+    Str255 answer = AskPath(state, state.config.AfterEditUtil);
+    if (answer == "NONE" || answer.empty()) return SwitchAfterEditOff(state);
+    if (TooShort(answer)) return;
+    state.config.AfterEditUtil = answer;
+    SplitCommands(state);
+    if (FileExists(state.launch.AfterEditProgram)) return;
+    ShowNotFound(state.console, "|15Can't Find |07", state.launch.AfterEditProgram);
+    SwitchAfterEditOff(state);
+}
+
+void ChangeTagPath(RunState& state) {
+    Str79& tagPath = state.config.TagPath;
+    Str255 answer = AskPath(state, tagPath);
+    if (answer == "NONE" || answer.empty())
+        tagPath = "NONE";
+    else if (!TooShort(answer))
+        tagPath = answer;
+    if (tagPath != "NONE" && !DirExists(tagPath)) {
+        ShowNotFound(state.console, "|15Can't Find The Directory: |07", tagPath);
+        tagPath = "NONE";
+    }
+    if (tagPath != "NONE" && !tagPath.empty()) tagPath = WithTrailingSeparator(tagPath);
+}
+
+void ChangeSpellChecker(RunState& state) {
+    Str255 answer = AskPath(state, state.config.SpellChecker);
+    if (answer == "NONE") {
+        state.config.SpellChecker = "NONE";
+        SplitCommands(state);
+        state.launch.SpellArgs = "";
+        return;
+    }
+    if (TooShort(answer)) return;
+    state.config.SpellChecker = answer;
+    SplitCommands(state);
+    if (FileExists(state.launch.SpellProgram)) return;
+    ShowNotFound(state.console, "|15Can't Find |07", state.launch.SpellProgram);
+    state.launch.SpellProgram = "NONE";
+    state.config.SpellChecker = "NONE";
+    state.launch.SpellArgs = "";
+}
+
+void CarryOut(RunState& state, char key) {
+    switch (key) {
+        case '1':
+            return ChangeName(state);
+        case '2':
+            return ChangePgpPath(state);
+        case '3':
+            return ChangeEditor(state);
+        case '4':
+            return ChangeOptionalFile(state, state.config.SignatureFile);
+        case '5':
+            return ChangeKludgeLine(state);
+        case '6':
+            return ChangeViewer(state);
+        case '7':
+            return ToggleAutoDetect(state);
+        case '8':
+            return ChangeOptionalFile(state, state.config.DefaultTagFile);
+        case '9':
+            return ChangeAfterEdit(state);
+        case '0':
+            return ChangeTagPath(state);
+        default:
+            return ChangeSpellChecker(state);
+    }
+}
+
+}  // namespace
+
+void SetupScreen(RunState& state) {
+    Console& console = state.console;
+    DrawScreen(state);
+    for (;;) {
+        console.GotoXY(2, 13);
+        PipeWrite(console, "|15Selection|07: ");
+        char key = ReadAnswerKey(console, "1234567890A\x1b");
+        if (key == kEsc) break;
+        CarryOut(state, key);
+        if (key != '7') RedrawValue(state, ItemOf(key));
+    }
+    // Leaving always saves, changed or not.
+    SaveConfig(state);
+}
+
+}  // namespace tolma
