@@ -1,0 +1,79 @@
+#include "viewer/tagline_capture.h"
+
+#include <string>
+
+#include "console/pipe_write.h"
+#include "console/text_file.h"
+
+namespace tolma {
+
+namespace {
+
+constexpr int kBoxWidth = 78;
+
+// The double-line box, in code page 437, at the rows 1 to 5 of the window.
+void DrawBox(Console& console) {
+    const std::string inner(kBoxWidth - 2, static_cast<char>(0xCD));
+    const std::string blank(kBoxWidth - 2, ' ');
+    const std::string rows[5] = {
+        "\xC9" + inner + "\xBB", "\xBA" + blank + "\xBA", "\xBA" + blank + "\xBA",
+        "\xBA" + blank + "\xBA", "\xC8" + inner + "\xBC",
+    };
+    console.TextColor(9);
+    // Each row fills the window's width exactly; placing every row keeps
+    // the wrap after it from opening a gap.
+    for (int row = 0; row < 5; ++row) {
+        console.GotoXY(1, row + 1);
+        console.Write(rows[row]);
+    }
+}
+
+std::optional<Text<80>> LowestTagline(const ViewTable& table, int top) {
+    std::optional<Text<80>> found;
+    for (int i = top; i < top + kViewRows && i < kViewCapacity; ++i)
+        if (auto tagline = TaglineOf(table.ViewLines[i])) found = tagline;
+    return found;
+}
+
+void ShowAndAppend(RunState& state, const Text<80>& tagline) {
+    Console& console = state.console;
+    console.GotoXY(3, 2);
+    PipeWrite(console, "|07Adding|15:");
+    console.GotoXY(3, 3);
+    console.TextColor(12);
+    console.Write(tagline);
+    console.GotoXY(3, 4);
+    PipeWrite(console, "|07To|15: |07");
+    console.Write(state.config.DefaultTagFile);
+    AppendToFileInPlace(state.config.DefaultTagFile.str(), tagline.str() + "\r\n");
+}
+
+}  // namespace
+
+std::optional<Text<80>> TaglineOf(std::string_view line) {
+    std::string_view::size_type at = line.find("...");
+    if (at == std::string_view::npos || at > 8) return std::nullopt;
+    // The character right after the dots goes too (normally the blank).
+    std::string_view::size_type from = at + 4;
+    return Text<80>(from < line.size() ? line.substr(from) : std::string_view());
+}
+
+void CaptureTagline(RunState& state, const ViewTable& table, int top) {
+    if (state.config.DefaultTagFile == "NONE") return;
+    Console& console = state.console;
+    std::optional<Text<80>> tagline = LowestTagline(table, top);
+    console.Window(2, 10, 79, 15);
+    console.TextColor(15);
+    console.ClrScr();
+    DrawBox(console);
+    if (tagline) {
+        ShowAndAppend(state, *tagline);
+    } else {
+        console.GotoXY(29, 3);
+        PipeWrite(console, "|07No tagline on screen|15!!!");
+    }
+    console.Delay(1500);
+    console.FullScreen();
+}
+
+}  // namespace tolma

@@ -1,0 +1,24 @@
+// Alt+A in the viewer: copying a tagline on the screen into the default
+// tagline file.
+#pragma once
+
+#include <optional>
+#include <string_view>
+
+#include "config/run_state.h"
+#include "console/text.h"
+#include "viewer/view_lines.h"
+
+namespace tolma {
+
+// The text a line gives as a tagline: everything after its first "..." and
+// the character that follows them; nothing when the line holds no "..."
+// beginning at position 1 to 9.
+std::optional<Text<80>> TaglineOf(std::string_view line);
+
+// Shows the lowest tagline among the 23 lines from `top` in a box over the
+// middle of the screen and appends it to `DefaultTagFile`; does nothing when
+// that is "NONE". Leaves the full screen as text window; the viewer redraws.
+void CaptureTagline(RunState& state, const ViewTable& table, int top);
+
+}  // namespace tolma

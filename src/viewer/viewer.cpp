@@ -1,0 +1,137 @@
+#include "viewer/viewer.h"
+
+#include <algorithm>
+#include <string>
+
+#include "console/platform.h"
+#include "console/utilities.h"
+#include "viewer/tagline_capture.h"
+#include "viewer/view_lines.h"
+
+namespace tolma {
+
+namespace {
+
+enum Scan : std::uint8_t {
+    kHome = 71, kEnd = 79, kPgUp = 73, kPgDn = 81, kUp = 72, kDown = 80, kAltA = 30,
+};
+
+int LastTop(const ViewTable& table) { return std::max(0, table.ViewLineCount - kViewRows); }
+
+// The message file's own name, upper-cased for the status row.
+Str255 ShownName(std::string_view messageFileName) {
+    std::string_view::size_type last = messageFileName.rfind(platform::PathSeparator());
+    if (last != std::string_view::npos) messageFileName.remove_prefix(last + 1);
+    return UpperCase(messageFileName);
+}
+
+// Writes plain text on the bottom row without reaching its last cell, where
+// a write would scroll the whole screen.
+void WriteBottomRow(Console& console, int column, const std::string& text) {
+    console.GotoXY(column, 25);
+    console.Write(std::string_view(text).substr(0, static_cast<std::size_t>(80 - column)));
+}
+
+void DrawHeaderAndStatus(RunState& state, const ViewTable& table, int top) {
+    Console& console = state.console;
+    console.TextColor(15);
+    console.TextBackground(1);
+    console.GotoXY(1, 1);
+    console.ClrEol();
+    console.Write(" TOLMA");
+    console.GotoXY(65, 1);
+    console.Write("Viewing Message");
+    console.GotoXY(1, 25);
+    console.ClrEol();
+    const std::string count = std::to_string(table.ViewLineCount);
+    WriteBottomRow(console, 1,
+                   " Message File: " + ShownName(state.MessageFileName).str() +
+                       (table.ViewComplete ? ", " : ", First ") + count + " Lines");
+    const std::string shown =
+        top + kViewRows > table.ViewLineCount
+            ? "Viewing Lines: 1 - " + count
+            : "Viewing Lines: " + std::to_string(top + 1) + " - " + std::to_string(top + kViewRows);
+    WriteBottomRow(console, 56, shown);
+}
+
+int LineColour(std::string_view line) {
+    int colour = 7;
+    std::string_view::size_type quote = line.find('>');
+    if (quote != std::string_view::npos && quote < 5) colour = 15;  // a quoted line
+    if (line.starts_with("...")) colour = 12;                     // a tagline wins
+    return colour;
+}
+
+void DrawPage(Console& console, const ViewTable& table, int top) {
+    console.TextBackground(0);
+    for (int k = 0; k < kViewRows; ++k) {
+        const int i = top + k;
+        console.GotoXY(1, 2 + k);
+        console.ClrEol();
+        const std::string_view line = i < kViewCapacity ? table.ViewLines[i].view() : "";
+        console.TextColor(LineColour(line));
+        if (i < table.ViewLineCount) console.Write(line);
+    }
+}
+
+// The new top for a scan code, or the same top when the key changes nothing.
+int Scroll(const ViewTable& table, int top, std::uint8_t scan) {
+    const int last = LastTop(table);
+    switch (scan) {
+        case kHome: return 0;
+        case kEnd: return last;
+        case kPgUp: return top > 0 ? top - kViewRows : top;
+        case kPgDn: return top < last ? top + kViewRows : top;
+        case kUp: return top > 0 ? top - 1 : top;
+        case kDown: return top < last ? top + 1 : top;
+        default: return top;
+    }
+}
+
+// Waits for Esc or a key without a character; answers its scan code, or 27.
+int ReadViewerKey(Console& console) {
+    for (;;) {
+        std::uint8_t key = console.ReadKey();
+        if (key == 27) return -1;
+        if (key == 0) return console.ReadKey();
+    }
+}
+
+void KeyLoop(RunState& state, const ViewTable& table) {
+    Console& console = state.console;
+    int top = 0;
+    bool redraw = true;
+    for (;;) {
+        if (redraw) {
+            DrawHeaderAndStatus(state, table, top);
+            DrawPage(console, table, top);
+        }
+        const int scan = ReadViewerKey(console);
+        if (scan < 0) return;
+        const std::uint8_t code = static_cast<std::uint8_t>(scan);
+        const bool navigation = code == kHome || code == kEnd || code == kPgUp ||
+                                code == kPgDn || code == kUp || code == kDown;
+        const int next = Scroll(table, top, code);
+        // A navigation key that moves nothing leaves the screen alone; any
+        // other key without a character draws it again.
+        redraw = !navigation || next != top;
+        if (code == kAltA) CaptureTagline(state, table, top);
+        // A page step can overshoot either end.
+        top = std::clamp(next, 0, LastTop(table));
+    }
+}
+
+}  // namespace
+
+void ViewMessage(RunState& state) {
+    Console& console = state.console;
+    console.HideCursor();
+    ViewTable table;
+    console.ClrScr();
+    LoadViewLines(table, state.MessageFileName);
+    KeyLoop(state, table);
+    console.ClrScr();
+    console.NormalCursor();
+}
+
+}  // namespace tolma
