@@ -63,3 +63,9 @@ namespace tolma::platform {
 // way out of the process, restores it.
 std::unique_ptr<Backend> CreateConsoleBackend();
 }  // namespace tolma::platform
+
+namespace tolma::platform {
+// The PGP program's file name, appended to PgpPath: "pgp" on POSIX, "PGP.EXE"
+// on Win32.
+const char* PgpProgramName();
+}  // namespace tolma::platform

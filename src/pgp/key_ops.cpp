@@ -1,0 +1,160 @@
+#include "pgp/key_ops.h"
+
+#include <string>
+
+#include "console/line_blanks.h"
+#include "console/pipe_write.h"
+#include "console/text_file.h"
+#include "console/utilities.h"
+#include "pgp/prompts.h"
+#include "pgp/quote_rules.h"
+#include "pgp/run_pgp.h"
+
+namespace tolma {
+
+namespace {
+
+// Lines of the extracted key are read up to this length.
+constexpr std::size_t kKeyLineLimit = 100;
+// The adopted copy loses leading characters while a blank stands in one of
+// the first five places: quote prefixes go, armour lines stay whole.
+constexpr std::size_t kAdoptBlankPositions = 5;
+
+// Runs PGP with a key-management tail and reports a failure.
+void RunKeyCommand(RunState& state, const PgpTail& tail) {
+    PgpRun run = RunPgp(state, tail, kShortTail);
+    if (run.Failed()) PgpErrorReport(state, run);
+}
+
+// The common pattern: clear, run, report, clear.
+void KeyOperation(RunState& state, const PgpTail& tail) {
+    state.console.ClrScr();
+    RunKeyCommand(state, tail);
+    state.console.ClrScr();
+}
+
+PgpTail UserTail(std::string_view option, const RunState& state) {
+    PgpTail tail;
+    tail.Word(option).Name(state.config.UserName);
+    return tail;
+}
+
+// TOLMA.ASC as the text appended to the message: a line end, then each of
+// its lines with a line end.
+std::string KeyFileText() {
+    std::string text = "\r\n";
+    TextReader in(kKeyFile);
+    while (!in.AtEof()) {
+        text += in.ReadLine(kKeyLineLimit).view();
+        text += "\r\n";
+    }
+    in.Close();
+    return text;
+}
+
+// Writes the message without quote prefixes to the work file, readable by
+// its owner only: it may hold decrypted text.
+void WriteAdoptCopy(const std::string& message) {
+    TextReader in(message);
+    OutputFile out(kWorkFile, /*ownerOnly=*/true);
+    while (!in.AtEof()) out.WriteLine(StripQuotePrefix(in.ReadLine(), kAdoptBlankPositions));
+    out.Close();
+    in.Close();
+}
+
+// The adopted copy goes after every run, and on every way out of it.
+struct AdoptCopyEraser {
+    ~AdoptCopyEraser() { EraseFile(kWorkFile); }
+};
+
+}  // namespace
+
+void AppendPublicKey(RunState& state) {
+    Console& console = state.console;
+    console.ClrScr();
+    PgpTail tail = UserTail("-kxa", state);
+    tail.Word(kKeyFile);
+    PgpRun run = RunPgp(state, tail, kShortTail);
+    if (run.Failed()) {
+        PgpErrorReport(state, run);
+    } else if (FileExists(kKeyFile)) {
+        AppendToFileSafely(state.MessageFileName.str(), KeyFileText());
+        EraseFile(kKeyFile);
+    }
+    console.ClrScr();
+}
+
+void AdoptKeys(RunState& state) {
+    Console& console = state.console;
+    console.ClrScr();
+    const std::string message = state.MessageFileName.str();
+    if (!FileExists(message)) {
+        console.WriteLn();
+        PipeWrite(console,
+                  "|09M|01essage |09f|01ile |09i|01s |09e|01mpty|07! |09A|01borting|07.");
+        console.Delay(1500);
+        console.ClrScr();
+        return;
+    }
+    PgpTail tail;
+    tail.Word("-ka").Word(kWorkFile);
+    PgpRun run;
+    {
+        AdoptCopyEraser eraser;
+        run = RunPgp(state, tail, kShortTail, {{}, [&] { WriteAdoptCopy(message); }});
+    }
+    if (run.Failed()) PgpErrorReport(state, run);
+    console.ClrScr();
+}
+
+void ViewKeyring(RunState& state) {
+    Console& console = state.console;
+    console.ClrScr();
+    PgpTail tail;
+    tail.Word("-kvm");
+    PgpRun run = RunPgp(state, tail, kShortTail);
+    PipeWrite(console, "|09" + std::string(80, '\xC4'));
+    console.GotoXY(1, 25);
+    ClearBottomLine(console);
+    console.GotoXY(28, 25);
+    PipeWrite(console, "|15Press |07<|15ENTER|07> |15To Continue");
+    console.WaitForEnter();
+    if (run.Failed()) PgpErrorReport(state, run);
+    console.ClrScr();
+}
+
+void RemoveKey(RunState& state) {
+    Console& console = state.console;
+    Str255 name = AskInBrackets(console, "|15Enter Name To Remove: ", 21, 22, 44, 65, 20);
+    if (name.empty()) {
+        console.ClrScr();
+        return;
+    }
+    console.TextColor(15);
+    console.ClrScr();
+    PgpTail tail;
+    tail.Word("-kr").Name(name);
+    RunKeyCommand(state, tail);
+    console.ClrScr();
+}
+
+void EditSecretKey(RunState& state) { KeyOperation(state, UserTail("-ke", state)); }
+
+void GenerateKeyPair(RunState& state) {
+    PgpTail tail;
+    tail.Word("-kg");
+    KeyOperation(state, tail);
+}
+
+void RevokeKey(RunState& state) {
+    Console& console = state.console;
+    Str255 answer = AskInBrackets(
+        console, "|15Enter \"IAGREE\" To PREMENANTLY Revoke Your Key:", 21, 22, 68, 75, 6);
+    if (UpperCase(answer) != "IAGREE") return;
+    console.TextColor(15);
+    console.ClrScr();
+    RunKeyCommand(state, UserTail("-kd", state));
+    console.ClrScr();
+}
+
+}  // namespace tolma

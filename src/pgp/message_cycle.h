@@ -1,0 +1,26 @@
+// One run of PGP that replaces the message with PGP's output through the work
+// file, shared by the four message operations.
+#pragma once
+
+#include <cstddef>
+
+#include "config/run_state.h"
+#include "pgp/pgp_tail.h"
+
+namespace tolma {
+
+enum class Outcome {
+    Done,      // PGP's output is the message now; the work file is gone
+    Failed,    // PGP failed or did not start; the report was shown, the message put back
+    NoOutput,  // PGP ended well but wrote nothing; the message was put back
+};
+
+// Moves the message into the work file at preparation point A, runs PGP with
+// `tail`, and settles the work file as the outcome asks.
+Outcome TransformMessage(RunState& state, const PgpTail& tail, std::size_t limit);
+
+// DecryptMessage's work, answering whether the message now holds the quoted
+// decryption.
+bool DecryptAndQuote(RunState& state);
+
+}  // namespace tolma

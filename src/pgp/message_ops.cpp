@@ -1,0 +1,87 @@
+#include "pgp/message_ops.h"
+
+#include "console/text_file.h"
+#include "console/utilities.h"
+#include "pgp/message_cycle.h"
+#include "pgp/prompts.h"
+#include "pgp/quote_rules.h"
+#include "pgp/run_pgp.h"
+
+namespace tolma {
+
+namespace {
+
+// The tails of the three operations that replace the message with PGP's
+// output; each names the work file as input and the message file as output.
+PgpTail SignTail(const RunState& state) {
+    PgpTail tail;
+    tail.Word("-STA").Word(kWorkFile).Word("-U").Name(state.config.UserName);
+    tail.Word("-O").Word(state.MessageFileName);
+    return tail;
+}
+
+PgpTail EncryptTail(const RunState& state, std::string_view recipient) {
+    PgpTail tail;
+    tail.Word("-eatw").Word(kWorkFile).Name(recipient).Word("-u").Name(state.config.UserName);
+    tail.Word("-o").Word(state.MessageFileName);
+    return tail;
+}
+
+PgpTail EncryptSignTail(const RunState& state, std::string_view recipient) {
+    PgpTail tail;
+    tail.Word("-eastw").Word(kWorkFile).Name(recipient).Word("-O").Word(state.MessageFileName);
+    return tail;
+}
+
+PgpTail DecryptTail(const RunState& state) {
+    PgpTail tail;
+    tail.Word(kWorkFile).Word("-o").Word(state.MessageFileName).Word("-U");
+    tail.Name(state.config.UserName);
+    return tail;
+}
+
+// Quotes the decrypted text in place, in one replace of the message file.
+void QuoteDecryptedText(RunState& state) {
+    const std::string message = state.MessageFileName.str();
+    RewriteFile(message, [&](OutputFile& out) {
+        TextReader in(message);
+        do {
+            out.WriteLine(QuoteDecryptedLine(in.ReadLine()));
+        } while (!in.AtEof());
+        in.Close();
+    });
+}
+
+}  // namespace
+
+void SignMessage(RunState& state) {
+    state.console.ClrScr();
+    TransformMessage(state, SignTail(state), kLongTail);
+    state.console.ClrScr();
+}
+
+void EncryptMessage(RunState& state, int promptColumn, int promptRow) {
+    Str255 recipient = AskRecipient(state, promptColumn, promptRow);
+    if (recipient.empty()) return;
+    TransformMessage(state, EncryptTail(state, recipient), kLongTail);
+    state.console.ClrScr();
+}
+
+void EncryptSignMessage(RunState& state, int promptColumn, int promptRow) {
+    Str255 recipient = AskRecipient(state, promptColumn, promptRow);
+    if (recipient.empty()) return;
+    TransformMessage(state, EncryptSignTail(state, recipient), kLongTail);
+    state.console.ClrScr();
+}
+
+bool DecryptAndQuote(RunState& state) {
+    state.console.ClrScr();
+    bool decrypted = TransformMessage(state, DecryptTail(state), kShortTail) == Outcome::Done;
+    if (decrypted) QuoteDecryptedText(state);
+    state.console.ClrScr();
+    return decrypted;
+}
+
+void DecryptMessage(RunState& state) { DecryptAndQuote(state); }
+
+}  // namespace tolma

@@ -1,0 +1,40 @@
+// A PGP command tail: the argument list PGP receives and the one text shown
+// for it on the screen. Names PGP must see as one argument are shown between
+// double quotes but passed as exactly one argument, whatever they hold, so no
+// typed text can add, split or remove an argument. The length cut applies to
+// the shown text; the arguments follow the cut.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "console/text.h"
+
+namespace tolma {
+
+class PgpTail {
+public:
+    // An option or file name: shown as it is, passed as one argument.
+    PgpTail& Word(std::string_view word);
+    // A user, recipient or key name: shown between double quotes, passed as
+    // one argument without them.
+    PgpTail& Name(std::string_view name);
+
+    // The shown tail: the items joined by one blank, cut to `limit` characters.
+    Str255 Shown(std::size_t limit) const;
+    // The arguments of the shown tail cut to `limit`: whole items that fit,
+    // then what is left of the item the cut falls in.
+    std::vector<std::string> Arguments(std::size_t limit) const;
+
+private:
+    struct Item {
+        std::string value;
+        bool quoted;
+        std::size_t ShownLength() const { return value.size() + (quoted ? 2 : 0); }
+    };
+    std::vector<Item> items_;
+};
+
+}  // namespace tolma

@@ -1,0 +1,30 @@
+// The text rules around PGP's armour: finding the marker of an encrypted
+// message behind quote prefixes, removing quote prefixes so PGP can read a
+// quoted block, and quoting decrypted text again.
+#pragma once
+
+#include <cstddef>
+#include <string_view>
+
+#include "console/text.h"
+
+namespace tolma {
+
+// Opens an encrypted PGP message in ASCII armour.
+inline constexpr std::string_view kArmourMarker = "-----BEGIN PGP MESSAGE-----";
+
+// Drops the line's first character for as long as it still holds a ">":
+// everything up to and including the last ">" goes.
+Str255 StripThroughLastQuote(std::string_view line);
+
+// Drops the line's first character for as long as it holds a ">" anywhere or
+// its first blank stands within the first `blankPositions` positions.
+Str255 StripQuotePrefix(std::string_view line, std::size_t blankPositions);
+
+bool HoldsArmourMarker(std::string_view line);
+
+// A decrypted line as it is quoted: " > " in front of a line that is not
+// empty and holds no ">", cut to 255 characters; any other line unchanged.
+Str255 QuoteDecryptedLine(std::string_view line);
+
+}  // namespace tolma

@@ -1,0 +1,121 @@
+#include "pgp/run_pgp.h"
+
+#include <string>
+
+#include "console/pipe_write.h"
+#include "console/platform.h"
+#include "console/utilities.h"
+#include "console/work_file_guard.h"
+
+namespace tolma {
+
+namespace {
+
+// The row under the command line: 80 horizontal line characters (0xC4).
+void DrawSeparatorRow(Console& console) {
+    PipeWrite(console, "|09" + std::string(80, '\xC4'));
+}
+
+// Writes the separator row from column 1 of row 3; the cursor then stands at
+// column 1 of row 4, where PGP's own output begins.
+void DrawSeparatorAtRow3(Console& console) {
+    console.GotoXY(1, 3);
+    DrawSeparatorRow(console);
+}
+
+}  // namespace
+
+std::uint16_t PgpRun::Number() const {
+    if (child.started) return child.status;
+    // A launch that failed without a number of its own still must not read
+    // as success on the screen.
+    return static_cast<std::uint16_t>(child.startError != 0 ? child.startError : 1);
+}
+
+Str255 PgpProgramPath(const RunState& state) {
+    Str255 path(state.config.PgpPath.view());
+    path += platform::PgpProgramName();
+    return path;
+}
+
+PgpRun RunPgp(RunState& state, const PgpTail& tail, std::size_t limit,
+              const PgpPreparation& preparation) {
+    Console& console = state.console;
+    Str255 program = PgpProgramPath(state);
+    program.Truncate(limit);
+    Str255 shown = tail.Shown(limit);
+
+    PipeWriteLn(console, "|14Executing External Program: |07");
+    console.Write(program.view());
+    console.Write(' ');
+    console.Write(shown.view());
+    if (preparation.pointA) preparation.pointA();
+    DrawSeparatorAtRow3(console);
+    if (preparation.pointB) preparation.pointB();
+    return PgpRun{console.RunProgram(program.str(), tail.Arguments(limit))};
+}
+
+MessageWorkFile::~MessageWorkFile() {
+    if (!holds_) return;
+    // Leaving by an exception (Ctrl-Break at the report, a failed read): the
+    // message must not stay behind in the work file.
+    try {
+        PutBack();
+    } catch (...) {
+        // The guard below still knows where the message is.
+    }
+    DisarmWorkFileGuard();
+}
+
+void MessageWorkFile::MoveIn() {
+    const std::string message = state_.MessageFileName.str();
+    // A DOS rename never replaces, so a move that did not happen leaves the
+    // message where it was, and nothing below may treat TOLMA.TMP as it.
+    if (RenameFile(state_.edition(), message, kWorkFile) != 0) return;
+    if (state_.edition() == Edition::Win32) EraseFile(message);
+    holds_ = true;
+    ArmWorkFileGuard(kWorkFile, message);
+}
+
+void MessageWorkFile::Erase() {
+    if (!holds_) return;
+    EraseFile(kWorkFile);
+    holds_ = false;
+    DisarmWorkFileGuard();
+}
+
+void MessageWorkFile::PutBack() {
+    if (!holds_) return;
+    const std::string message = state_.MessageFileName.str();
+    if (FileExists(kWorkFile)) {
+        EraseFile(message);
+        MoveFile(state_.edition(), kWorkFile, message);
+    }
+    if (FileExists(message)) {
+        holds_ = false;
+        DisarmWorkFileGuard();
+    }
+}
+
+void PgpErrorReport(RunState& state, const PgpRun& run, MessageWorkFile* workFile) {
+    Console& console = state.console;
+    console.Delay(2000);
+    console.ClrScr();
+    PipeWrite(console, "|07PGP Reported error #|15");
+    console.Write(std::to_string(run.Number()));
+    PipeWriteLn(console, "|07.");
+    if (!run.child.started) PipeWriteLn(console, "|07PGP could not be started.");
+    console.WriteLn();
+    PipeWrite(console, "Press <|15ENTER|07> to return to TOLMA");
+    console.WaitForEnter();
+    if (workFile && workFile->HoldsMessage()) {
+        workFile->PutBack();
+    } else if (FileExists(kWorkFile) && !FileExists(state.MessageFileName)) {
+        // No operation of this kind moved the message, so a TOLMA.TMP may
+        // only take the message file's name where that name is free.
+        MoveFile(state.edition(), kWorkFile, state.MessageFileName);
+    }
+    console.ClrScr();
+}
+
+}  // namespace tolma

@@ -1,0 +1,81 @@
+// Running PGP: the shown command line, the separator row, the run itself,
+// the error report, and the cycle of the work file TOLMA.TMP that holds the
+// message while PGP writes its result under the message file's name.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+
+#include "config/run_state.h"
+#include "console/backend.h"
+#include "pgp/pgp_tail.h"
+
+namespace tolma {
+
+inline constexpr const char* kWorkFile = "TOLMA.TMP";
+inline constexpr const char* kKeyFile = "TOLMA.ASC";
+
+// Tail limits: the three message-changing operations, and the rest.
+inline constexpr std::size_t kLongTail = 255;
+inline constexpr std::size_t kShortTail = 100;
+
+// Steps an operation places inside the run: point A after the command line
+// is shown, point B after the separator row, just before PGP starts.
+struct PgpPreparation {
+    std::function<void()> pointA;
+    std::function<void()> pointB;
+};
+
+// How a run of PGP ended.
+struct PgpRun {
+    ChildResult child;
+    // A program that could not be started counts as a failure.
+    bool Failed() const { return !child.started || child.status != 0; }
+    // The number the error report shows: PGP's exit status, or the launch's
+    // own error number when PGP could not be started.
+    std::uint16_t Number() const;
+};
+
+// The full program path: PgpPath followed by the host's PGP program name.
+Str255 PgpProgramPath(const RunState& state);
+
+// Shows the command line, draws the separator row, runs PGP with the tail cut
+// to `limit` and waits for it. Expects a cleared full screen.
+PgpRun RunPgp(RunState& state, const PgpTail& tail, std::size_t limit,
+              const PgpPreparation& preparation = {});
+
+// The message moved into the work file for one run of PGP. While it is there
+// a termination signal puts it back, and so does leaving the scope by an
+// exception; the owner settles it as the run's outcome asks.
+class MessageWorkFile {
+public:
+    explicit MessageWorkFile(RunState& state) : state_(state) {}
+    ~MessageWorkFile();
+    MessageWorkFile(const MessageWorkFile&) = delete;
+    MessageWorkFile& operator=(const MessageWorkFile&) = delete;
+
+    // Preparation point A: the message file becomes the work file, leaving
+    // no file under the message file's name for PGP to find.
+    void MoveIn();
+    // After success: the message file holds PGP's result; the work file goes.
+    void Erase();
+    // After a failure, or a run that left no result: what PGP left under the
+    // message file's name is incomplete and is removed, and the work file
+    // gets the message file's name back.
+    void PutBack();
+    // True while the message sits in the work file.
+    bool HoldsMessage() const { return holds_; }
+
+private:
+    RunState& state_;
+    bool holds_ = false;
+};
+
+// The failure screen after a nonzero status (or a PGP that did not start);
+// returns after Enter with the screen cleared. It puts the work file back:
+// `workFile`'s when the operation moved the message there, otherwise a
+// TOLMA.TMP is renamed to the message file's name only where that name is free.
+void PgpErrorReport(RunState& state, const PgpRun& run, MessageWorkFile* workFile = nullptr);
+
+}  // namespace tolma
