@@ -1,5 +1,6 @@
 #include "app/startup_hooks.h"
 
+#include "app/edit_cycle.h"
 #include "config/config_file.h"
 #include "console/utilities.h"
 #include "pgp/message_ops.h"
@@ -10,7 +11,7 @@ namespace tolma {
 void InitConfiguration(RunState& state) { InitConfigFileName(state); }
 void LoadConfiguration(RunState& state) { LoadConfig(state); }
 void RunDetectEncrypted(RunState& state) { DetectEncrypted(state); }
-void RunEditSwitch(RunState&) {}
+void RunEditSwitch(RunState& state) { EditMessage(state); }
 void RunSignSwitch(RunState& state) { SignMessage(state); }
 void RunDecryptSwitch(RunState& state) { DecryptMessage(state); }
 // The switches ask for the recipient in the top left corner of the cleared screen.

@@ -1,0 +1,132 @@
+#include "tags/tagline_dialog.h"
+
+#include <string>
+
+#include "console/input_field.h"
+#include "console/launch_command.h"
+#include "console/line_blanks.h"
+#include "console/pipe_write.h"
+#include "console/text_file.h"
+#include "console/utilities.h"
+#include "tags/dialog_steps.h"
+#include "tags/signature.h"
+#include "tags/tagline_pick.h"
+
+namespace tolma {
+
+namespace {
+
+// Asks whether to stop because the message already has a tagline; answers
+// true when the user wants to stop.
+bool AbortForExistingTagline(Console& console) {
+    console.ClrScr();
+    for (;;) {
+        console.GotoXY(1, 2);
+        PipeWrite(console,
+                  "|15Your message seems to already have a tagline|07! |15Abort|07? "
+                  "|15(|07Y|15/|07n|15) ");
+        std::uint8_t key = UpCase(ReadCharKey(console));
+        if (key == 'Y' || key == 13) {
+            console.ClrScr();
+            return true;
+        }
+        if (key == 'N') return false;
+    }
+}
+
+// A line that starts with "..." is taken for a tagline already added; the
+// user may stop there. Answers true when the dialog is to end.
+bool StopForExistingTagline(RunState& state, const std::string& message) {
+    TextReader reader(message);
+    while (!reader.AtEof()) {
+        if (reader.ReadLine().view().substr(0, 3) == "...")
+            return AbortForExistingTagline(state.console);
+    }
+    return false;
+}
+
+void Accept(RunState& state, WhatToAdd what) {
+    if (state.tags.CurrentSigFile != "NONE" && what != WhatToAdd::TagOnly) AppendSignature(state);
+    if (what != WhatToAdd::SigOnly) {
+        std::string tagLine = "\r\n... " + state.tags.ChosenTagline.str() + "\r\n";
+        AppendToFileSafely(state.MessageFileName.str(), tagLine);
+    }
+}
+
+bool IsMenuKey(const RunState& state, std::uint8_t key) {
+    if (key == 'R') return HasSpellChecker(state);
+    return key == 13 || key == 27 || std::string_view("CLNQSTY").find(static_cast<char>(key)) !=
+                                         std::string_view::npos;
+}
+
+std::uint8_t ReadMenuKey(RunState& state) {
+    for (;;) {
+        std::uint8_t key = UpCase(ReadCharKey(state.console));
+        if (IsMenuKey(state, key)) return key;
+    }
+}
+
+void ShowWhatToAdd(Console& console, WhatToAdd what) {
+    console.GotoXY(19, 6);
+    PipeWrite(console, "|07" + std::string(WhatToAddText(what)));
+    ClearDialogLine(console);
+}
+
+// Acts on the menu until the user accepts or quits.
+void RunMenu(RunState& state) {
+    Console& console = state.console;
+    WhatToAdd what = WhatToAdd::TagAndSig;
+    DrawTagMenu(state, what);
+    for (;;) {
+        SetDialogWindow(console);
+        console.GotoXY(12, SelectionRow(state));
+        switch (ReadMenuKey(state)) {
+            case 'Y':
+            case 13:
+                Accept(state, what);
+                return;
+            case 'Q':
+            case 27:
+                return;
+            case 'N':
+                PickTagline(state, true);
+                break;
+            case 'C':
+                PickTagFile(state);
+                PickTagline(state, true);
+                break;
+            case 'L':
+                RandomTen(state, what);
+                break;
+            case 'S':
+                PickSigFile(state);
+                break;
+            case 'T':
+                what = NextWhatToAdd(what);
+                ShowWhatToAdd(console, what);
+                break;
+            case 'R':
+                RunLaunchCommand(console, state.launch.SpellProgram, state.launch.SpellArgs,
+                                 state.MessageFileName);
+                DrawTagMenu(state, what);
+                break;
+        }
+    }
+}
+
+}  // namespace
+
+void TaglineDialog(RunState& state) {
+    std::string message = state.MessageFileName.str();
+    if (!FileExists(message)) return;
+    state.tags.CurrentTagFile = state.config.DefaultTagFile;
+    state.tags.CurrentSigFile = state.config.SignatureFile;
+    if (!StopForExistingTagline(state, message)) {
+        PickTagline(state, true);
+        RunMenu(state);
+    }
+    state.console.FullScreen();
+    state.console.ClrScr();
+}
+
+}  // namespace tolma
