@@ -1,0 +1,67 @@
+// The console backend for a POSIX terminal: raw mode, the screen model drawn
+// on the terminal's normal screen at its top-left, keys decoded from the
+// terminal's sequences, and child programs run on the same terminal.
+#pragma once
+
+#include <termios.h>
+
+#include <cstdint>
+#include <deque>
+#include <string>
+#include <vector>
+
+#include "console/backend.h"
+#include "console/posix/terminal_renderer.h"
+
+namespace tolma {
+
+// Exit code when the program cannot have its screen: no terminal on
+// standard input and output, or one smaller than 80 x 25. It is the code of
+// the usage screen, the other "nothing was done" end.
+inline constexpr int kNoScreenExitCode = 1;
+
+class TerminalBackend : public Backend {
+public:
+    // Takes the terminal on `fd` (standard input, which must also be where
+    // standard output goes) into raw mode. Throws ProgramExit with
+    // kNoScreenExitCode, after a message on standard error, when there is no
+    // usable terminal.
+    explicit TerminalBackend(int fd);
+    ~TerminalBackend() override;
+    TerminalBackend(const TerminalBackend&) = delete;
+    TerminalBackend& operator=(const TerminalBackend&) = delete;
+
+    void Present(Screen& screen) override;
+    int ReadKey() override;
+    bool KeyPressed() override;
+    void Delay(int milliseconds) override;
+    ChildResult RunProgram(const std::string& path, const std::vector<std::string>& args,
+                           Screen& screen) override;
+    DateTime Now() override;
+    std::uint32_t TickCount() override;
+
+private:
+    void Send(const std::string& bytes);
+    void Flush();
+    // Reads what the terminal has sent, waiting up to `timeoutMs` (-1: no
+    // limit) for the first byte. Answers false when the terminal is gone.
+    bool ReadInput(int timeoutMs);
+    // Decodes waiting input into keys; `timedOut` settles a partial key.
+    void DecodeInput(bool timedOut);
+    // Waits up to `timeoutMs` for a key to be decoded (-1: no limit).
+    bool WaitForKey(int timeoutMs);
+    void ReadCursorBack(Screen& screen);
+    void TakeRedrawRequest();
+
+    int fd_;
+    termios saved_{};
+    std::string output_;
+    std::string input_;
+    std::deque<int> keys_;  // decoded key bytes, 0 and scan code in turn
+    std::uint32_t lastInputTick_ = 0;
+    bool terminalGone_ = false;
+    bool firstPresent_ = true;
+    TerminalShadow shadow_;
+};
+
+}  // namespace tolma

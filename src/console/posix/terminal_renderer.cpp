@@ -1,0 +1,83 @@
+#include "console/posix/terminal_renderer.h"
+
+#include "console/posix/cp437.h"
+
+namespace tolma {
+
+void TerminalShadow::Forget() {
+    known.fill(false);
+    column = row = 0;
+    attr = -1;
+    cursorVisible = -1;
+}
+
+int AnsiColour(int dosColour) {
+    return ((dosColour & 1) << 2) | (dosColour & 2) | ((dosColour & 4) >> 2) | (dosColour & 8);
+}
+
+std::string SgrFor(std::uint8_t attr) {
+    int foreground = AnsiColour(attr & 0x0F);
+    int background = AnsiColour((attr >> 4) & 0x07);
+    std::string sgr = "\x1b[0;";
+    sgr += std::to_string(foreground < 8 ? 30 + foreground : 90 + foreground - 8);
+    sgr += ';';
+    sgr += std::to_string(40 + background);
+    if (attr & 0x80) sgr += ";5";
+    sgr += 'm';
+    return sgr;
+}
+
+namespace {
+
+void MoveTo(std::string& out, TerminalShadow& shadow, int column, int row) {
+    if (shadow.column == column && shadow.row == row) return;
+    out += "\x1b[";
+    out += std::to_string(row);
+    out += ';';
+    out += std::to_string(column);
+    out += 'H';
+    shadow.column = column;
+    shadow.row = row;
+}
+
+void DrawCell(std::string& out, TerminalShadow& shadow, int column, int row, Cell cell) {
+    MoveTo(out, shadow, column, row);
+    if (shadow.attr != cell.attr) {
+        out += SgrFor(cell.attr);
+        shadow.attr = cell.attr;
+    }
+    cp437::AppendUtf8(out, cp437::Glyph(cell.ch));
+    // After the last column the terminal waits to wrap; and the symbols for
+    // the control bytes are drawn one or two columns wide depending on the
+    // terminal's font tables. Either way the next cell is placed explicitly.
+    bool uncertainWidth = cell.ch < 0x20 || cell.ch == 0x7F;
+    if (column == Screen::kWidth || uncertainWidth)
+        shadow.column = shadow.row = 0;
+    else
+        ++shadow.column;
+}
+
+}  // namespace
+
+std::string RenderChanges(TerminalShadow& shadow, const Screen& screen) {
+    std::string out;
+    for (int row = 1; row <= Screen::kHeight; ++row) {
+        for (int column = 1; column <= Screen::kWidth; ++column) {
+            int index = (row - 1) * Screen::kWidth + (column - 1);
+            const Cell& cell = screen.At(column, row);
+            if (shadow.known[index] && shadow.cells[index] == cell) continue;
+            DrawCell(out, shadow, column, row, cell);
+            shadow.cells[index] = cell;
+            shadow.known[index] = true;
+        }
+    }
+    int visible = screen.CursorVisible() ? 1 : 0;
+    if (shadow.cursorVisible != visible) {
+        out += visible ? "\x1b[?25h" : "\x1b[?25l";
+        shadow.cursorVisible = visible;
+    }
+    MoveTo(out, shadow, screen.CursorColumn(), screen.CursorRow());
+    return out;
+}
+
+}  // namespace tolma

@@ -1,0 +1,39 @@
+// Turns the screen model into the bytes an ANSI/xterm-style terminal needs
+// to show it, sending only what differs from what the terminal already
+// shows. Pure: the terminal's state is the shadow passed in, so a test or a
+// benchmark can look at the exact bytes.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+
+#include "console/screen.h"
+
+namespace tolma {
+
+// What the terminal shows, as far as we know it. Unknown cells, an unknown
+// cursor position, pen or cursor visibility are always sent.
+struct TerminalShadow {
+    std::array<Cell, Screen::kWidth * Screen::kHeight> cells{};
+    std::array<bool, Screen::kWidth * Screen::kHeight> known{};
+    int column = 0, row = 0;  // 1-based cursor position; 0 when unknown
+    int attr = -1;            // the pen (a cell attribute); -1 when unknown
+    int cursorVisible = -1;   // 0, 1, or -1 when unknown
+
+    // Forgets everything: after a child ran, or at start.
+    void Forget();
+};
+
+// The bytes that bring the terminal from `shadow` to `screen` (cells, then
+// cursor visibility and position); updates the shadow to match.
+std::string RenderChanges(TerminalShadow& shadow, const Screen& screen);
+
+// The ANSI colour number (red in bit 0, blue in bit 2) of a PC colour
+// (blue in bit 0, red in bit 2); bit 3, the bright half, is kept.
+int AnsiColour(int dosColour);
+// The SGR sequence for a cell attribute: foreground 0-7 as 30-37 and 8-15
+// as 90-97, background 40-47, bit 7 as blink; colours in ANSI order.
+std::string SgrFor(std::uint8_t attr);
+
+}  // namespace tolma

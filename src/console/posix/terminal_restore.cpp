@@ -1,0 +1,143 @@
+#include "console/posix/terminal_restore.h"
+
+#include <signal.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <exception>
+
+#include "console/work_file_guard.h"
+
+namespace tolma::terminal {
+
+namespace {
+
+// Pen reset and cursor shown: what a shell expects after any program.
+constexpr char kNormalSequence[] = "\x1b[0m\x1b[?25h";
+
+struct SavedTerminal {
+    int fd = -1;     // where the settings are set
+    int outFd = -1;  // where the sequences go
+    termios saved{};
+    termios raw{};
+    volatile sig_atomic_t rawActive = 0;
+    volatile sig_atomic_t redrawRequested = 0;
+    bool hooksInstalled = false;
+    std::terminate_handler previousTerminate = nullptr;
+};
+
+SavedTerminal terminalState;
+
+constexpr int kEndingSignals[] = {SIGTERM, SIGHUP, SIGINT, SIGQUIT};
+
+void WriteAll(const char* data, std::size_t size) {
+    while (size > 0) {
+        ssize_t n = ::write(terminalState.outFd, data, size);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return;
+        data += n;
+        size -= static_cast<std::size_t>(n);
+    }
+}
+
+// Re-raises a signal with its default action, now that the terminal is
+// restored, so the process ends (or stops) as the signal means.
+void RaiseWithDefault(int signal) {
+    struct sigaction action {};
+    action.sa_handler = SIG_DFL;
+    sigemptyset(&action.sa_mask);
+    ::sigaction(signal, &action, nullptr);
+    sigset_t unblock;
+    sigemptyset(&unblock);
+    sigaddset(&unblock, signal);
+    ::sigprocmask(SIG_UNBLOCK, &unblock, nullptr);
+    ::raise(signal);
+}
+
+void OnEndingSignal(int signal) {
+    int savedErrno = errno;
+    Restore();
+    RestoreGuardedWorkFile();
+    RaiseWithDefault(signal);
+    errno = savedErrno;
+}
+
+void InstallHandler(int signal, void (*handler)(int)) {
+    struct sigaction action {};
+    action.sa_handler = handler;
+    sigfillset(&action.sa_mask);
+    ::sigaction(signal, &action, nullptr);
+}
+
+// Ctrl-Z from outside (the terminal's own Ctrl-Z is a key in raw mode): the
+// shell gets its normal terminal while the program is stopped, and the
+// program takes it back and redraws when it is continued.
+void OnStop(int signal) {
+    int savedErrno = errno;
+    bool wasRaw = terminalState.rawActive;
+    Restore();
+    RaiseWithDefault(signal);
+    // Continued.
+    InstallHandler(SIGTSTP, OnStop);
+    if (wasRaw) {
+        ::tcsetattr(terminalState.fd, TCSADRAIN, &terminalState.raw);
+        terminalState.rawActive = 1;
+        terminalState.redrawRequested = 1;
+    }
+    errno = savedErrno;
+}
+
+void RestoreAtExit() { Restore(); }
+
+void RestoreOnTerminate() {
+    Restore();
+    if (terminalState.previousTerminate) terminalState.previousTerminate();
+    std::abort();
+}
+
+}  // namespace
+
+void Remember(int inFd, int outFd, const termios& saved, const termios& raw) {
+    terminalState.fd = inFd;
+    terminalState.outFd = outFd;
+    terminalState.saved = saved;
+    terminalState.raw = raw;
+    if (terminalState.hooksInstalled) return;
+    terminalState.hooksInstalled = true;
+    for (int signal : kEndingSignals) {
+        struct sigaction current {};
+        ::sigaction(signal, nullptr, &current);
+        // A signal the caller chose to ignore (nohup) stays ignored.
+        if (current.sa_handler == SIG_IGN) continue;
+        InstallHandler(signal, OnEndingSignal);
+    }
+    InstallHandler(SIGTSTP, OnStop);
+    std::atexit(RestoreAtExit);
+    terminalState.previousTerminate = std::set_terminate(RestoreOnTerminate);
+}
+
+void EnterRaw() {
+    ::tcsetattr(terminalState.fd, TCSADRAIN, &terminalState.raw);
+    terminalState.rawActive = 1;
+}
+
+void LeaveRaw() {
+    terminalState.rawActive = 0;
+    ::tcsetattr(terminalState.fd, TCSADRAIN, &terminalState.saved);
+}
+
+void Restore() {
+    if (!terminalState.rawActive) return;
+    terminalState.rawActive = 0;
+    WriteAll(kNormalSequence, sizeof kNormalSequence - 1);
+    ::tcsetattr(terminalState.fd, TCSADRAIN, &terminalState.saved);
+}
+
+bool TakeRedrawRequest() {
+    if (!terminalState.redrawRequested) return false;
+    terminalState.redrawRequested = 0;
+    return true;
+}
+
+}  // namespace tolma::terminal

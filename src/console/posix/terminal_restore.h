@@ -1,0 +1,26 @@
+// Puts the terminal back the way the program found it, on every way out:
+// the backend's destructor, exit(), an uncaught exception and the
+// termination signals. Signals are process-wide, so this is the one
+// process-wide record of the terminal's saved settings; the signal path
+// reads it with async-signal-safe calls only.
+#pragma once
+
+#include <termios.h>
+
+namespace tolma::terminal {
+
+// Records the settings to restore (of the terminal read on `inFd`, drawn on
+// through `outFd`) and installs the handlers for SIGTERM,
+// SIGHUP, SIGINT, SIGQUIT and SIGTSTP, an exit() hook and a terminate hook.
+void Remember(int inFd, int outFd, const termios& saved, const termios& raw);
+// Switches between the program's raw mode and the saved (normal) mode.
+void EnterRaw();
+void LeaveRaw();
+// Restores the saved settings and shows the cursor, if raw mode is on.
+// Async-signal-safe.
+void Restore();
+// True (once) when the terminal was handed back and taken again behind the
+// program's back (stopped with SIGTSTP and continued): redraw everything.
+bool TakeRedrawRequest();
+
+}  // namespace tolma::terminal
