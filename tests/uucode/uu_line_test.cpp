@@ -1,0 +1,98 @@
+// The UU alphabet, its inverse and the data-line codecs.
+#include "uucode/uu_line.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "uucode/uu_tables.h"
+
+namespace tolma {
+namespace {
+
+UuBytes BytesOf(std::string_view s) {
+    UuBytes bytes{};
+    for (std::size_t i = 0; i < s.size(); ++i) bytes[i] = static_cast<std::uint8_t>(s[i]);
+    return bytes;
+}
+
+std::string Repeat(std::string_view s, int times) {
+    std::string out;
+    for (int i = 0; i < times; ++i) out += s;
+    return out;
+}
+
+TEST(UuTables, AlphabetAndInverse) {
+    EXPECT_EQ(UuAlphabet[0], '`');
+    EXPECT_EQ(UuAlphabet[1], '!');
+    EXPECT_EQ(UuAlphabet[63], '_');
+    for (int i = 0; i < 64; ++i) EXPECT_EQ(UuValue[static_cast<std::uint8_t>(UuAlphabet[i])], i);
+    // Outside the alphabet everything reads as 0, the blank included.
+    EXPECT_EQ(UuValue[' '], 0);
+    EXPECT_EQ(UuValue['a'], 0);
+    EXPECT_EQ(UuValue[0xFF], 0);
+    static_assert(UuValue['M'] == 45, "the table is built by the compiler");
+}
+
+TEST(UuLine, EncodesShortLastGroupsAndZeroBitsAsGraveAccents) {
+    struct Case {
+        std::string bytes;
+        const char* line;
+    };
+    const Case cases[] = {
+        {"", "`"},
+        {"A", "!00"},
+        {"AB", "\"04("},
+        {"Cat", "#0V%T"},
+        {std::string(3, '\0'), "#````"},
+        {std::string("\xFF", 1), "!_P"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line);
+        EXPECT_EQ(EncodeLine(BytesOf(c.bytes), static_cast<int>(c.bytes.size())).str(), c.line);
+    }
+    EXPECT_EQ(EncodeLine(UuBytes{}, 45).str(), "M" + std::string(60, '`'));
+}
+
+TEST(UuLine, DecodesWhatItEncodesForEveryLength) {
+    UuBytes bytes{};
+    for (int i = 0; i < 45; ++i) bytes[i] = static_cast<std::uint8_t>(i * 37 + 11);
+    for (int n = 0; n <= 45; ++n) {
+        SCOPED_TRACE(n);
+        Text<61> line = EncodeLine(bytes, n);
+        EXPECT_EQ(line.size(), static_cast<std::size_t>(1 + (8 * n + 5) / 6));
+        UuBytes back{};
+        ASSERT_EQ(DecodeLine(line, back), n);
+        EXPECT_TRUE(std::equal(back.begin(), back.begin() + n, bytes.begin()));
+    }
+}
+
+TEST(UuLine, DecodingEdgeCases) {
+    struct Case {
+        const char* name;
+        std::string line;
+        std::string bytes;
+    };
+    const Case cases[] = {
+        {"full last group", "#0V%T", "Cat"},
+        {"short last group of 2", "!00", "A"},
+        {"full group for one byte", "!00``", "A"},
+        {"short last group of 3", "\"04(", "AB"},
+        {"empty line", "", ""},
+        {"grave accent alone", "`", ""},
+        // Missing characters count as 0: 'A' needs "00", only "0" is there.
+        {"line shorter than its count", "!0", std::string("\x40", 1)},
+        {"blank inside reads as 0", "#0V%     ", std::string("Ca\x40", 3)},
+        {"count above 45", "N" + std::string(64, '`'), std::string(45, '\0')},
+        {"highest count character", "_" + std::string(60, '!'), Repeat("\x04\x10\x41", 15)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        UuBytes bytes{};
+        int n = DecodeLine(c.line, bytes);
+        EXPECT_EQ(std::string(reinterpret_cast<const char*>(bytes.data()), n), c.bytes);
+    }
+}
+
+}  // namespace
+}  // namespace tolma
