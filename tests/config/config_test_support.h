@@ -1,0 +1,40 @@
+// Shared fixtures of the configuration tests.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+
+#include "config/config_record.h"
+
+namespace tolma::test {
+
+using RecordBytes = std::array<std::uint8_t, kConfigRecordSize>;
+
+// The record a first run with Enter at every question builds, byte for byte:
+// a field is its length byte, its text, then zeros up to its capacity.
+inline RecordBytes EnterEverywhereRecord() {
+    RecordBytes bytes{};
+    auto put = [&](std::size_t at, std::string_view text) {
+        bytes[at] = static_cast<std::uint8_t>(text.size());
+        for (std::size_t i = 0; i < text.size(); ++i) bytes[at + 1 + i] = text[i];
+    };
+    put(0, "");        // UserName
+    put(80, "/");      // PgpPath: a lone separator
+    put(160, "");      // EditorPath
+    put(240, "NONE");  // SignatureFile
+    put(320, "TEAR");  // KludgeLine
+    put(325, "NONE");  // ViewerPath
+    bytes[405] = 1;    // AutoDetect
+    put(406, "NONE");  // DefaultTagFile
+    put(486, "NONE");  // AfterEditUtil
+    put(566, "NONE");  // TagPath
+    put(646, "NONE");  // SpellChecker
+    return bytes;
+}
+
+inline std::string AsString(const RecordBytes& bytes) {
+    return std::string(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+}
+
+}  // namespace tolma::test

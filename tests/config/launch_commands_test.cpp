@@ -1,0 +1,78 @@
+#include <gtest/gtest.h>
+
+#include "config/config_file.h"
+#include "support/test_backend.h"
+
+namespace tolma {
+namespace {
+
+using test::TestRun;
+
+TEST(SplitCommands, SplitsEachConfiguredCommandAsTheTableSays) {
+    const struct {
+        const char* command;
+        const char* program;
+        const char* args;
+    } cases[] = {
+        {"C:\\BIN\\Q.EXE", "C:\\BIN\\Q.EXE", "C:\\MAIL\\MSG.TXT"},
+        {"C:\\BIN\\Q.EXE @F", "C:\\BIN\\Q.EXE", "C:\\MAIL\\MSG.TXT"},
+        {"C:\\BIN\\Q.EXE /N @F", "C:\\BIN\\Q.EXE", "/N C:\\MAIL\\MSG.TXT"},
+        {"C:\\BIN\\Q.EXE /N", "C:\\BIN\\Q.EXE /N", "C:\\MAIL\\MSG.TXT"},
+        {"Q.EXE @F @F", "Q.EXE", "C:\\MAIL\\MSG.TXT @F"},
+        {"@F", "C:\\MAIL\\MSG.TXT", "C:\\MAIL\\MSG.TXT"},
+        {"Q.EXE @f", "Q.EXE @f", "C:\\MAIL\\MSG.TXT"},  // the placeholder is case-sensitive
+        {"Q.EXE -@F", "Q.EXE", "-C:\\MAIL\\MSG.TXT"},
+        {"Q.EXE @F x", "Q.EXE", "C:\\MAIL\\MSG.TXT x"},
+        {"Q.EXE @Fx", "Q.EXE", "C:\\MAIL\\MSG.TXTx"},
+        {" @F", "", "C:\\MAIL\\MSG.TXT"},  // a leading space leaves no program
+        {"", "", "C:\\MAIL\\MSG.TXT"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.command);
+        TestRun run;
+        run.state.MessageFileName = "C:\\MAIL\\MSG.TXT";
+        ConfigRecord& r = run.state.config;
+        r.EditorPath = r.ViewerPath = r.AfterEditUtil = r.SpellChecker = c.command;
+        SplitCommands(run.state);
+        const LaunchCommands& l = run.state.launch;
+        const Str79* pairs[][2] = {{&l.EditorProgram, &l.EditorArgs},
+                                   {&l.ViewerProgram, &l.ViewerArgs},
+                                   {&l.AfterEditProgram, &l.AfterEditArgs},
+                                   {&l.SpellProgram, &l.SpellArgs}};
+        for (auto& pair : pairs) {
+            EXPECT_EQ(*pair[0], c.program);
+            EXPECT_EQ(*pair[1], c.args);
+        }
+    }
+}
+
+TEST(SplitCommands, NoneSwitchesOffAllButTheEditorAndKeepsTheirArguments) {
+    TestRun run;
+    run.state.MessageFileName = "MSG.TXT";
+    ConfigRecord& r = run.state.config;
+    r.EditorPath = r.ViewerPath = r.AfterEditUtil = r.SpellChecker = "NONE";
+    LaunchCommands& l = run.state.launch;
+    l.ViewerArgs = "old viewer";
+    l.AfterEditArgs = "old util";
+    SplitCommands(run.state);
+    EXPECT_EQ(l.EditorProgram, "NONE");  // for the editor NONE means nothing
+    EXPECT_EQ(l.EditorArgs, "MSG.TXT");
+    EXPECT_EQ(l.ViewerProgram, "NONE");
+    EXPECT_EQ(l.ViewerArgs, "old viewer");
+    EXPECT_EQ(l.AfterEditProgram, "NONE");
+    EXPECT_EQ(l.AfterEditArgs, "old util");
+    EXPECT_EQ(l.SpellProgram, "NONE");
+    EXPECT_EQ(l.SpellArgs, "");
+}
+
+TEST(SplitCommands, AReplacedCommandIsCutTo79Characters) {
+    TestRun run;
+    run.state.MessageFileName = std::string(70, 'm');
+    run.state.config.EditorPath = "/usr/bin/ed @F";
+    SplitCommands(run.state);
+    EXPECT_EQ(run.state.launch.EditorProgram, "/usr/bin/ed");
+    EXPECT_EQ(run.state.launch.EditorArgs, std::string(79 - 12, 'm'));
+}
+
+}  // namespace
+}  // namespace tolma

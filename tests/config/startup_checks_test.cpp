@@ -1,0 +1,117 @@
+#include <gtest/gtest.h>
+
+#include "config/config_file.h"
+#include "config_test_support.h"
+#include "support/scratch_dir.h"
+#include "support/test_backend.h"
+
+namespace tolma {
+namespace {
+
+using test::TestRun;
+using test::WriteFile;
+
+// A TOLMA.CFG whose programs and files all exist, apart from what a test
+// points elsewhere.
+struct CheckedConfig {
+    test::ScratchDir dir;
+    ConfigRecord record;
+
+    CheckedConfig() {
+        WriteFile("ed", "");
+        WriteFile("view", "");
+        WriteFile("after", "");
+        WriteFile("my.sig", "");
+        record.EditorPath = dir / "ed";
+        record.ViewerPath = dir / "view";
+        record.AfterEditUtil = dir / "after";
+        record.SignatureFile = dir / "my.sig";
+        record.KludgeLine = "NONE";
+        record.DefaultTagFile = record.TagPath = record.SpellChecker = "NONE";
+    }
+    void Load(TestRun& run) {
+        WriteFile("TOLMA.CFG", test::AsString(EncodeConfigRecord(record)));
+        run.state.ConfigFileName = "TOLMA.CFG";
+        run.state.MessageFileName = "MSG.TXT";
+        LoadConfig(run.state);
+    }
+};
+
+TEST(StartUpChecks, EachMissingThingHasItsOwnScreenThatWaitsForEnter) {
+    const struct {
+        const char* what;
+        Str79 ConfigRecord::*field;
+        const char* rows[4];
+    } cases[] = {
+        {"editor",
+         &ConfigRecord::EditorPath,
+         {"The External Editor (/no/ed) You Specified Cannot be found.", "",
+          "Press <ENTER> To Continue", ""}},
+        {"viewer",
+         &ConfigRecord::ViewerPath,
+         {"The external viewer you specified (/no/ed)",
+          "Cannot be found. Using internal viewer instead.", "", "Press <ENTER> To Continue"}},
+        {"after-edit",
+         &ConfigRecord::AfterEditUtil,
+         {"The After Edit Utility (/no/ed) You Specified Cannot be found.", "",
+          "Press <ENTER> To Continue", ""}},
+        {"signature",
+         &ConfigRecord::SignatureFile,
+         {"Cannot find the signature file you specified (/no/ed)", "", "Press <ENTER> To Continue",
+          ""}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        CheckedConfig config;
+        config.record.*c.field = "/no/ed";
+        TestRun run;
+        run.backend.Type("x");  // ignored: the screen waits for Enter
+        EXPECT_THROW(config.Load(run), test::OutOfKeys);
+        for (int row = 1; row <= 4; ++row) {
+            std::string text(c.rows[row - 1]);
+            EXPECT_EQ(run.Text(1, row, 80), text + std::string(80 - text.size(), ' ')) << row;
+        }
+        // The name is shown in white, the words around it in grey.
+        int nameColumn = static_cast<int>(std::string(c.rows[0]).find("/no/ed")) + 1;
+        EXPECT_EQ(run.Attr(nameColumn, 1), 0x0F);
+        EXPECT_EQ(run.Attr(nameColumn + 6, 1), 0x07);
+        EXPECT_EQ(run.Attr(1, 1), 0x07);
+
+        TestRun answered;
+        answered.backend.Type("\r");
+        config.Load(answered);
+        EXPECT_EQ(answered.backend.KeysLeft(), 0u);
+    }
+}
+
+TEST(StartUpChecks, OnlyAMissingAfterEditUtilityIsSwitchedOffAndOnlyForThisRun) {
+    CheckedConfig config;
+    config.record.EditorPath = "/no/ed";
+    config.record.AfterEditUtil = "/no/after @F";
+    TestRun run;
+    run.backend.Type("\r\r");
+    config.Load(run);
+    EXPECT_EQ(run.state.config.EditorPath, "/no/ed");
+    EXPECT_EQ(run.state.launch.EditorProgram, "/no/ed");
+    EXPECT_EQ(run.state.config.AfterEditUtil, "NONE");
+    EXPECT_EQ(run.state.launch.AfterEditProgram, "NONE");
+    EXPECT_EQ(run.state.launch.AfterEditArgs, "");
+    // The file still names it.
+    std::string file = test::ReadFile("TOLMA.CFG");
+    EXPECT_EQ(file.substr(487, 12), "/no/after @F");
+}
+
+TEST(StartUpChecks, ANoneViewerShowsNoScreenAndKeepsItsArguments) {
+    CheckedConfig config;
+    config.record.ViewerPath = "NONE";
+    config.record.SignatureFile = "NONE";
+    config.record.AfterEditUtil = "NONE";
+    TestRun run;
+    run.state.launch.ViewerArgs = "kept";
+    config.Load(run);  // no key given: any screen would throw
+    EXPECT_EQ(run.state.launch.ViewerProgram, "NONE");
+    EXPECT_EQ(run.state.launch.ViewerArgs, "kept");
+}
+
+}  // namespace
+}  // namespace tolma
