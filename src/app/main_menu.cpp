@@ -1,0 +1,120 @@
+#include "app/main_menu.h"
+
+#include "app/edit_cycle.h"
+#include "app/key_menu.h"
+#include "app/menu_window.h"
+#include "config/setup_screen.h"
+#include "console/pipe_write.h"
+#include "console/utilities.h"
+#include "pgp/message_ops.h"
+#include "uucode/uu_menu.h"
+
+namespace tolma {
+
+namespace {
+
+constexpr int kItemColumn = 26;
+constexpr int kSelectionRow = 14;
+
+constexpr MenuItem kItems[] = {
+    {2, "|07( |091 |07) |15Sign Message"},
+    {3, "|07( |092 |07) |15Encrypt Message"},
+    {4, "|07( |093 |07) |15Encrypt & Sign Message"},
+    {5, "|07( |09D |07) |15Decrypt Message"},
+    {6, "|07( |09E |07) |15Edit Message"},
+    {7, "|07( |09L |07) |15Look At Message"},
+    {8, "|07( |09K |07) |15Kill Message (No Save)"},
+    {9, "|07( |09U |07) |15UU Encode/Decode"},
+    {10, "|07( |09M |07) |15Key Management"},
+    {11, "|07( |09S |07) |15Setup"},
+    {12, "|07(|09Esc|07) |15Quit"},
+    {kSelectionRow, "|15Selection|07: "},
+};
+
+constexpr std::string_view kOfferedKeys = "123DEKLMSU";
+
+// The recipient prompt of the encrypting operations stands just below the
+// menu's selection line.
+constexpr int kPromptColumn = 27;
+constexpr int kPromptRow = 22;
+
+using Operation = void (*)(RunState&);
+
+void EncryptFromMenu(RunState& state) {
+    EncryptMessage(state, kPromptColumn, kPromptRow);
+}
+void EncryptSignFromMenu(RunState& state) {
+    EncryptSignMessage(state, kPromptColumn, kPromptRow);
+}
+
+// An item's operation; `fullScreen` ones get the whole screen as window and
+// the frame drawn again afterwards, the others draw inside the menu window.
+struct Action {
+    char key;
+    Operation operation;
+    bool fullScreen;
+};
+
+constexpr Action kActions[] = {
+    {'1', SignMessage, true},        {'2', EncryptFromMenu, true}, {'3', EncryptSignFromMenu, true},
+    {'D', DecryptMessage, true},     {'E', EditMessage, true},     {'U', UuMenu, false},
+    {'M', KeyManagementMenu, false}, {'S', SetupScreen, false},
+};
+
+void RunAction(RunState& state, const Action& action) {
+    if (action.fullScreen) state.console.FullScreen();
+    action.operation(state);
+    if (action.fullScreen) RedrawMainScreen(state.console);
+}
+
+void LookAtMessageIfPresent(RunState& state) {
+    if (!FileExists(state.MessageFileName)) return;
+    state.console.FullScreen();
+    LookAtMessage(state);
+    RedrawMainScreen(state.console);
+}
+
+// Asks before the message file is erased; only Y erases it.
+void ConfirmKill(RunState& state) {
+    Console& console = state.console;
+    console.GotoXY(kItemColumn, kSelectionRow);
+    console.ClrEol();
+    PipeWrite(console, "|15Are You Sure? |07(|15y|07/|15N|07) ");
+    std::uint8_t answer = 0;
+    while (answer != kEnterKey && answer != 'N' && answer != 'Y')
+        answer = UpCase(console.ReadKey());
+    if (answer == 'Y') EraseFile(state.MessageFileName);
+}
+
+void Act(RunState& state, std::uint8_t key) {
+    switch (key) {
+        case 0:
+            // The scan code of a key without a character would read as a menu
+            // key (Left arrow is K), so it goes with everything typed ahead.
+            state.console.DropWaitingKeys();
+            return;
+        case 'K':
+            ConfirmKill(state);
+            return;
+        case 'L':
+            LookAtMessageIfPresent(state);
+            return;
+        default:
+            break;
+    }
+    for (const Action& action : kActions)
+        if (action.key == key) RunAction(state, action);
+}
+
+}  // namespace
+
+void MainMenu(RunState& state) {
+    std::uint8_t key = 0;
+    while (key != kEscKey) {
+        DrawMenu(state.console, kItemColumn, kItems);
+        key = ReadMenuKey(state.console, kOfferedKeys);
+        Act(state, key);
+    }
+}
+
+}  // namespace tolma
