@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <random>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "support/scratch_dir.h"
@@ -18,12 +19,21 @@ struct UuBackend : TestBackend {
     void Present(Screen& screen) override {
         TestBackend::Present(screen);
         shown = screen;
+        if (presented.size() < 1000) presented.push_back(screen);
+    }
+    // The last screen presented that holds `text` on some row.
+    const Screen* Showing(std::string_view text) const {
+        for (auto it = presented.rbegin(); it != presented.rend(); ++it)
+            for (int row = 1; row <= 25; ++row)
+                if (it->RowText(row).find(text) != std::string_view::npos) return &*it;
+        return nullptr;
     }
     void Delay(int milliseconds) override {
         TestBackend::Delay(milliseconds);
         atDelay.push_back(shown);
     }
     Screen shown;
+    std::vector<Screen> presented;
     std::vector<Screen> atDelay;
 };
 
