@@ -1,0 +1,369 @@
+#include "pgp/message_ops.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "console/run_time_error.h"
+#include "console/work_file_guard.h"
+#include "pgp_fixture.h"
+
+namespace tolma {
+namespace {
+
+using test::Exists;
+using test::kMessage;
+using test::kOriginal;
+using test::PgpFixture;
+using test::ReadFile;
+using test::WriteFile;
+
+constexpr std::uint8_t kFillAttr = 0x09, kTypedAttr = 0x05, kWhite = 0x0F, kGrey = 0x07;
+
+// The four message operations as the menu calls them, with the keys each
+// needs to reach PGP.
+struct MessageOperation {
+    const char* name;
+    const char* keys;
+    std::function<void(RunState&)> run;
+};
+
+const MessageOperation kOperations[] = {
+    {"SignMessage", "", [](RunState& s) { SignMessage(s); }},
+    {"EncryptMessage", "bob\r", [](RunState& s) { EncryptMessage(s, 27, 22); }},
+    {"EncryptSignMessage", "bob\r", [](RunState& s) { EncryptSignMessage(s, 27, 22); }},
+    {"DecryptMessage", "", [](RunState& s) { DecryptMessage(s); }},
+};
+
+TEST(MessageOperations, PgpReadsTheMessageFromTheWorkFileAndItsResultStays) {
+    for (const MessageOperation& op : kOperations) {
+        SCOPED_TRACE(op.name);
+        PgpFixture f;
+        f.PgpWrites("-----BEGIN PGP MESSAGE-----\r\n");
+        f.t.backend.Type(op.keys);
+        op.run(f.t.state);
+        ASSERT_EQ(f.snapshots.size(), 1u);
+        EXPECT_TRUE(f.snapshots[0].workFileExisted);
+        EXPECT_EQ(f.snapshots[0].workFile, kOriginal);
+        EXPECT_FALSE(f.snapshots[0].messageExisted);  // PGP creates its output anew
+        EXPECT_FALSE(Exists("TOLMA.TMP"));
+        EXPECT_TRUE(Exists(kMessage));
+    }
+}
+
+TEST(MessageOperations, FailureRestoresTheMessageByteForByte) {
+    for (Edition edition : {Edition::Dos, Edition::Win32}) {
+        for (const MessageOperation& op : kOperations) {
+            SCOPED_TRACE(std::string(op.name) + (edition == Edition::Dos ? " DOS" : " Win32"));
+            PgpFixture f(edition);
+            f.PgpEnds(1);
+            f.t.backend.Type(op.keys);
+            f.t.backend.Type("\r");  // the error report's Enter
+            op.run(f.t.state);
+            EXPECT_EQ(ReadFile(kMessage), kOriginal);
+            EXPECT_FALSE(Exists("TOLMA.TMP"));
+            EXPECT_EQ(f.t.backend.KeysLeft(), 0u);
+        }
+    }
+}
+
+TEST(MessageOperations, PartialOutputIsRemovedBeforeTheMessageComesBack) {
+    for (Edition edition : {Edition::Dos, Edition::Win32}) {
+        for (const MessageOperation& op : kOperations) {
+            SCOPED_TRACE(std::string(op.name) + (edition == Edition::Dos ? " DOS" : " Win32"));
+            PgpFixture f(edition);
+            f.PgpWrites("-----BEGIN PGP MESS", 3);
+            f.t.backend.Type(op.keys);
+            f.t.backend.Type("\r");
+            op.run(f.t.state);
+            EXPECT_EQ(ReadFile(kMessage), kOriginal);
+            EXPECT_FALSE(Exists("TOLMA.TMP"));
+        }
+    }
+}
+
+TEST(MessageOperations, PgpThatCannotStartLeavesTheMessageAsItWas) {
+    for (const MessageOperation& op : kOperations) {
+        SCOPED_TRACE(op.name);
+        PgpFixture f;
+        f.effect = [](const test::ChildRun&) { return ChildResult{false, 2, 0}; };
+        f.t.backend.Type(op.keys);
+        f.t.backend.Type("\r");
+        op.run(f.t.state);
+        EXPECT_EQ(ReadFile(kMessage), kOriginal);
+        EXPECT_FALSE(Exists("TOLMA.TMP"));
+    }
+}
+
+TEST(MessageOperations, SuccessWithoutOutputKeepsTheMessage) {
+    for (const MessageOperation& op : kOperations) {
+        SCOPED_TRACE(op.name);
+        PgpFixture f;
+        f.PgpEnds(0);
+        f.t.backend.Type(op.keys);
+        op.run(f.t.state);
+        EXPECT_EQ(ReadFile(kMessage), kOriginal);
+        EXPECT_FALSE(Exists("TOLMA.TMP"));
+        // Nothing is shown: the screen is simply cleared.
+        EXPECT_TRUE(f.t.backend.delays.empty());
+    }
+}
+
+TEST(MessageOperations, LeavingTheReportByCtrlBreakPutsTheMessageBack) {
+    PgpFixture f;
+    f.PgpWrites("partial", 1);
+    f.t.backend.CtrlBreak();
+    EXPECT_THROW(SignMessage(f.t.state), ProgramExit);
+    EXPECT_EQ(ReadFile(kMessage), kOriginal);
+    EXPECT_FALSE(Exists("TOLMA.TMP"));
+}
+
+TEST(MessageOperations, SignalWhilePgpRunsFindsTheGuardArmed) {
+    PgpFixture f;
+    // What the signal path does if the program is ended while PGP runs.
+    f.effect = [](const test::ChildRun&) {
+        WriteFile(kMessage, "half a sig");
+        RestoreGuardedWorkFile();
+        return ChildResult{true, 0, 2 + 256};
+    };
+    f.t.backend.Type("\r");
+    SignMessage(f.t.state);
+    EXPECT_EQ(ReadFile(kMessage), kOriginal);
+    EXPECT_FALSE(Exists("TOLMA.TMP"));
+}
+
+TEST(MessageOperations, FailedMoveIntoTheWorkFileNeverTouchesTheMessage) {
+    // A TOLMA.TMP that is not the message (the DOS rename does not replace
+    // it) must not come back as the message after PGP fails.
+    PgpFixture f;
+    WriteFile("TOLMA.TMP", "someone else's");
+    f.PgpEnds(1);
+    f.t.backend.Type("\r");
+    SignMessage(f.t.state);
+    EXPECT_EQ(ReadFile(kMessage), kOriginal);
+    EXPECT_EQ(ReadFile("TOLMA.TMP"), "someone else's");
+}
+
+// Characters and colour class of cells: 'w' white, 'g' grey, 'f' fill, 't' typed.
+std::string ColourClasses(const test::TestRun& t, int column, int row, int length) {
+    std::string classes;
+    for (int c = column; c < column + length; ++c) {
+        std::uint8_t a = t.Attr(c, row);
+        classes += a == kWhite ? 'w' : a == kGrey ? 'g' : a == kFillAttr ? 'f' : a == kTypedAttr ? 't' : '?';
+    }
+    return classes;
+}
+
+struct PromptCase {
+    const char* name;
+    int column, row;
+    std::function<void(RunState&, int, int)> run;
+};
+
+TEST(AskRecipient, PromptCellsFromTheMenuAndFromTheSwitch) {
+    const PromptCase cases[] = {
+        {"EncryptMessage, menu", 27, 22, [](RunState& s, int x, int y) { EncryptMessage(s, x, y); }},
+        {"EncryptMessage, switch", 1, 1, [](RunState& s, int x, int y) { EncryptMessage(s, x, y); }},
+        {"EncryptSignMessage, menu", 27, 22,
+         [](RunState& s, int x, int y) { EncryptSignMessage(s, x, y); }},
+        {"EncryptSignMessage, switch", 1, 1,
+         [](RunState& s, int x, int y) { EncryptSignMessage(s, x, y); }},
+    };
+    for (const PromptCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        PgpFixture f;
+        f.t.backend.Type("ab");  // and no Enter: the field is still open
+        EXPECT_THROW(c.run(f.t.state, c.column, c.row), test::OutOfKeys);
+        const int x = c.column, y = c.row;
+        EXPECT_EQ(f.t.Text(x, y, 23), "Enter Recipients Name: ");
+        EXPECT_EQ(ColourClasses(f.t, x, y, 23), std::string(23, 'w'));
+        EXPECT_EQ(f.t.Text(x + 23, y, 1), "[");
+        EXPECT_EQ(f.t.Attr(x + 23, y), kGrey);
+        EXPECT_EQ(f.t.Text(x + 44, y, 1), "]");
+        EXPECT_EQ(f.t.Attr(x + 44, y), kGrey);
+        EXPECT_EQ(f.t.Text(x + 24, y, 20), "ab" + std::string(18, '\xFE'));
+        EXPECT_EQ(ColourClasses(f.t, x + 24, y, 20), "tt" + std::string(18, 'f'));
+        EXPECT_EQ(f.t.console.WhereX(), x + 26);
+        EXPECT_TRUE(f.t.backend.runs.empty());
+    }
+}
+
+TEST(AskRecipient, EmptyAnswerRunsNothingAndTouchesNoFile) {
+    for (bool sign : {false, true}) {
+        SCOPED_TRACE(sign ? "EncryptSignMessage" : "EncryptMessage");
+        PgpFixture f;
+        f.t.backend.Type("\r");
+        if (sign)
+            EncryptSignMessage(f.t.state, 27, 22);
+        else
+            EncryptMessage(f.t.state, 27, 22);
+        EXPECT_TRUE(f.t.backend.runs.empty());
+        EXPECT_EQ(ReadFile(kMessage), kOriginal);
+        EXPECT_FALSE(Exists("TOLMA.TMP"));
+        EXPECT_EQ(f.t.Text(27, 22, 40), std::string(40, ' '));
+    }
+}
+
+TEST(AskRecipient, TakesAtMostTwentyCharactersAsTyped) {
+    PgpFixture f;
+    f.t.backend.Type("abcdefghij KLMNOPQRSTUVWXYZ\r");
+    EncryptMessage(f.t.state, 1, 1);
+    ASSERT_EQ(f.t.backend.runs.size(), 1u);
+    EXPECT_EQ(f.t.backend.runs[0].args[2], "abcdefghij KLMNOPQRS");
+}
+
+TEST(AskRecipient, NamesThatLookLikeOptionsStayOneArgument) {
+    PgpFixture f;
+    f.t.state.config.UserName = "x\" -o /tmp/evil; rm";
+    f.t.backend.Type("a\" -o b; c \"d\r");
+    EncryptMessage(f.t.state, 1, 1);
+    ASSERT_EQ(f.t.backend.runs.size(), 1u);
+    const std::vector<std::string> args = {"-eatw", "TOLMA.TMP", "a\" -o b; c \"d", "-u",
+                                           "x\" -o /tmp/evil; rm", "-o", kMessage};
+    EXPECT_EQ(f.t.backend.runs[0].args, args);
+}
+
+// The decrypted text PGP writes, and what the message holds afterwards.
+struct QuoteCase {
+    const char* name;
+    const char* decrypted;
+    const char* quoted;
+};
+
+TEST(DecryptMessage, QuotesTheDecryptedText) {
+    const QuoteCase cases[] = {
+        {"text, empty line, quoted line", "Hello\r\n\r\n> earlier\r\n",
+         " > Hello\r\n\r\n> earlier\r\n"},
+        {"arrow stays unquoted", "go -> there\r\nplain\r\n", "go -> there\r\n > plain\r\n"},
+        {"GnuPG's lone LF", "one\ntwo\n", " > one\r\n > two\r\n"},
+        {"no final line end", "last", " > last\r\n"},
+        {"zero length gives one empty line", "", "\r\n"},
+    };
+    for (const QuoteCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        PgpFixture f;
+        f.PgpWrites(c.decrypted);
+        DecryptMessage(f.t.state);
+        EXPECT_EQ(ReadFile(kMessage), c.quoted);
+        EXPECT_FALSE(Exists("TOLMA.TMP"));
+    }
+}
+
+TEST(DecryptMessage, LongLinesAreCutAfterTheQuotePrefix) {
+    PgpFixture f;
+    f.PgpWrites(std::string(300, 'x') + "\r\n");
+    DecryptMessage(f.t.state);
+    EXPECT_EQ(ReadFile(kMessage), " > " + std::string(252, 'x') + "\r\n");
+}
+
+// A message whose armour marker stands on line `markerLine`.
+std::string MessageWithMarkerOn(int markerLine, const std::string& prefix = "") {
+    std::string text;
+    for (int i = 1; i < markerLine; ++i) text += "line " + std::to_string(i) + "\r\n";
+    text += prefix + "-----BEGIN PGP MESSAGE-----\r\n";
+    text += prefix + "hQEMA1234\r\n" + prefix + "-----END PGP MESSAGE-----\r\n";
+    return text;
+}
+
+TEST(DetectEncrypted, MarkerOnLineTwentyIsFoundLineTwentyOneIsNot) {
+    {
+        PgpFixture f;
+        WriteFile(kMessage, MessageWithMarkerOn(20, " > "));
+        f.t.backend.Type("n");
+        DetectEncrypted(f.t.state);
+        EXPECT_EQ(f.t.backend.KeysLeft(), 0u);  // the question was asked
+    }
+    {
+        PgpFixture f;
+        WriteFile(kMessage, MessageWithMarkerOn(21));
+        DetectEncrypted(f.t.state);  // no key given: asking would throw
+        EXPECT_TRUE(f.t.backend.runs.empty());
+        EXPECT_EQ(ReadFile(kMessage), MessageWithMarkerOn(21));
+    }
+}
+
+TEST(DetectEncrypted, QuestionTextAndItsKeys) {
+    PgpFixture f;
+    WriteFile(kMessage, MessageWithMarkerOn(1));
+    EXPECT_THROW(DetectEncrypted(f.t.state), test::OutOfKeys);
+    EXPECT_EQ(f.t.Text(1, 1, 38), "Message is encrypted, Decrypt? <Y/n>  ");
+    EXPECT_EQ(f.t.Attr(1, 1), kGrey);
+    EXPECT_EQ(f.t.Attr(32, 1), kWhite);  // <
+    EXPECT_EQ(f.t.Attr(33, 1), kGrey);   // Y
+}
+
+TEST(DetectEncrypted, NoAnswerLeavesTheMessageUntouched) {
+    PgpFixture f;
+    const std::string message = MessageWithMarkerOn(3, " JD> ");
+    WriteFile(kMessage, message);
+    // Ignored keys first, among them an extended key whose scan code is 'N'.
+    f.t.backend.Type("x");
+    f.t.backend.Extended('N');
+    f.t.backend.Type("n");
+    DetectEncrypted(f.t.state);
+    EXPECT_TRUE(f.t.backend.runs.empty());
+    EXPECT_EQ(ReadFile(kMessage), message);
+    EXPECT_EQ(f.t.Text(1, 1, 40), std::string(40, ' '));
+}
+
+TEST(DetectEncrypted, YesOrEnterStripsTheQuotingAndDecrypts) {
+    for (const char* key : {"y", "\r"}) {
+        SCOPED_TRACE(key[0] == 'y' ? "Y" : "Enter");
+        PgpFixture f;
+        WriteFile(kMessage,
+                  "Hi there\r\n"
+                  "A test\r\n"
+                  " JD> -----BEGIN PGP MESSAGE----- trailing\r\n"
+                  " JD> Version: 2.6.2\r\n"
+                  " JD> \r\n"
+                  " JD> hQEMA1234\r\n"
+                  " JD> -----END PGP MESSAGE-----\r\n");
+        f.PgpWrites("secret\r\n");
+        f.t.backend.Type(key);
+        DetectEncrypted(f.t.state);
+        ASSERT_EQ(f.snapshots.size(), 1u);
+        EXPECT_EQ(f.snapshots[0].workFile,
+                  "Hi there\r\n"
+                  "test\r\n"
+                  "-----BEGIN PGP MESSAGE-----\r\n"
+                  "Version: 2.6.2\r\n"
+                  "\r\n"
+                  "hQEMA1234\r\n"
+                  "-----END PGP MESSAGE-----\r\n");
+        EXPECT_EQ(ReadFile(kMessage), " > secret\r\n");
+        EXPECT_FALSE(Exists("TOLMA.TMP"));
+    }
+}
+
+TEST(DetectEncrypted, FailedOrEmptyDecryptionRestoresTheMessageAsItCame) {
+    const std::string message = MessageWithMarkerOn(2, " JD> ");
+    struct Case {
+        const char* name;
+        std::function<void(PgpFixture&)> pgp;
+        const char* keys;
+    } cases[] = {
+        {"PGP fails", [](PgpFixture& f) { f.PgpEnds(1); }, "y\r"},
+        {"PGP fails after writing", [](PgpFixture& f) { f.PgpWrites("part", 1); }, "y\r"},
+        {"PGP cannot start",
+         [](PgpFixture& f) {
+             f.effect = [](const test::ChildRun&) { return ChildResult{false, 2, 0}; };
+         },
+         "y\r"},
+        {"PGP writes nothing", [](PgpFixture& f) { f.PgpEnds(0); }, "y"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        PgpFixture f;
+        WriteFile(kMessage, message);
+        c.pgp(f);
+        f.t.backend.Type(c.keys);
+        DetectEncrypted(f.t.state);
+        EXPECT_EQ(f.t.backend.runs.size(), 1u);
+        EXPECT_EQ(ReadFile(kMessage), message);
+        EXPECT_FALSE(Exists("TOLMA.TMP"));
+        EXPECT_EQ(f.t.backend.KeysLeft(), 0u);
+    }
+}
+
+}  // namespace
+}  // namespace tolma
