@@ -1,8 +1,6 @@
-# Builds tolma32.exe in build/win32 with MinGW-w64 when its compiler exists.
-find_program(TOLMA_MINGW_CXX x86_64-w64-mingw32-g++-posix)
-if(NOT TOLMA_MINGW_CXX)
-  find_program(TOLMA_MINGW_CXX x86_64-w64-mingw32-g++)
-endif()
+# Builds the Win32 deliverable, build/win32/tolma32.exe, with MinGW-w64 when
+# its compiler exists: the same sources, cross-compiled in a tree of its own.
+find_program(TOLMA_MINGW_CXX NAMES x86_64-w64-mingw32-g++-posix x86_64-w64-mingw32-g++)
 if(TOLMA_MINGW_CXX AND EXISTS ${CMAKE_SOURCE_DIR}/cmake/mingw-w64.toolchain.cmake)
   include(ExternalProject)
   ExternalProject_Add(tolma_win32
@@ -10,7 +8,11 @@ if(TOLMA_MINGW_CXX AND EXISTS ${CMAKE_SOURCE_DIR}/cmake/mingw-w64.toolchain.cmak
     BINARY_DIR ${CMAKE_BINARY_DIR}/win32
     CMAKE_ARGS -DCMAKE_TOOLCHAIN_FILE=${CMAKE_SOURCE_DIR}/cmake/mingw-w64.toolchain.cmake
                -DCMAKE_BUILD_TYPE=Release -DTOLMA_TESTS=OFF
+               -DCMAKE_RUNTIME_OUTPUT_DIRECTORY=${CMAKE_BINARY_DIR}/win32
     CMAKE_GENERATOR Ninja
+    BUILD_COMMAND ${CMAKE_COMMAND} --build <BINARY_DIR> --target tolma32
     BUILD_ALWAYS ON
-    INSTALL_COMMAND "")
+    INSTALL_COMMAND ""
+    USES_TERMINAL_BUILD OFF)
+  set(TOLMA_WIN32_EXE ${CMAKE_BINARY_DIR}/win32/tolma32.exe)
 endif()

@@ -1,0 +1,64 @@
+// The work-file guard on Win32: the console control handler runs on its own
+// thread, so the record is shared under a lock instead of being read from a
+// signal handler.
+#include <cstring>
+
+#include "console/win32/windows_api.h"
+#include "console/work_file_guard.h"
+
+namespace tolma {
+
+namespace {
+
+struct GuardRecord {
+    SRWLOCK lock = SRWLOCK_INIT;
+    bool armed = false;
+    char workFile[MAX_PATH * 2] = {};
+    char messageFile[MAX_PATH * 2] = {};
+};
+
+GuardRecord& Guard() {
+    static GuardRecord guard;
+    return guard;
+}
+
+void CopyPath(char* to, std::size_t room, std::string_view from) {
+    std::size_t n = from.size() < room - 1 ? from.size() : room - 1;
+    std::memcpy(to, from.data(), n);
+    to[n] = '\0';
+}
+
+}  // namespace
+
+void ArmWorkFileGuard(std::string_view workFile, std::string_view messageFile) {
+    GuardRecord& guard = Guard();
+    ::AcquireSRWLockExclusive(&guard.lock);
+    CopyPath(guard.workFile, sizeof guard.workFile, workFile);
+    CopyPath(guard.messageFile, sizeof guard.messageFile, messageFile);
+    guard.armed = true;
+    ::ReleaseSRWLockExclusive(&guard.lock);
+}
+
+void DisarmWorkFileGuard() {
+    GuardRecord& guard = Guard();
+    ::AcquireSRWLockExclusive(&guard.lock);
+    guard.armed = false;
+    ::ReleaseSRWLockExclusive(&guard.lock);
+}
+
+void RestoreGuardedWorkFile() {
+    GuardRecord& guard = Guard();
+    ::AcquireSRWLockExclusive(&guard.lock);
+    if (guard.armed && ::GetFileAttributesA(guard.workFile) != INVALID_FILE_ATTRIBUTES) {
+        // Whatever PGP left under the message's name is incomplete: the
+        // program ends before it could judge the result, so the work file
+        // takes the message's place in one step.
+        if (::MoveFileExA(guard.workFile, guard.messageFile,
+                          MOVEFILE_REPLACE_EXISTING | MOVEFILE_COPY_ALLOWED |
+                              MOVEFILE_WRITE_THROUGH))
+            guard.armed = false;
+    }
+    ::ReleaseSRWLockExclusive(&guard.lock);
+}
+
+}  // namespace tolma
