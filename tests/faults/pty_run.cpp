@@ -1,0 +1,236 @@
+#include "pty_run.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/ioctl.h>
+#include <sys/wait.h>
+#include <termios.h>
+#include <unistd.h>
+#include <vterm.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+#include <functional>
+
+extern char** environ;
+
+namespace tolma::faults {
+
+namespace {
+
+constexpr int kRows = 25, kColumns = 80;
+// A screen that has not changed for this long is taken as waiting for a key.
+constexpr long kQuietMs = 30;
+
+struct Terminal {
+    VTerm* vt = nullptr;
+    VTermScreen* screen = nullptr;
+    int masterFd = -1;
+    bool cursorVisible = true;
+
+    Terminal() {
+        vt = vterm_new(kRows, kColumns);
+        vterm_set_utf8(vt, 1);
+        screen = vterm_obtain_screen(vt);
+        static VTermScreenCallbacks callbacks{};
+        callbacks.settermprop = [](VTermProp prop, VTermValue* value, void* user) -> int {
+            if (prop == VTERM_PROP_CURSORVISIBLE)
+                static_cast<Terminal*>(user)->cursorVisible = value->boolean;
+            return 1;
+        };
+        vterm_screen_set_callbacks(screen, &callbacks, this);
+        vterm_screen_reset(screen, 1);
+        // Answers the terminal gives (cursor position reports) go back to the program.
+        vterm_output_set_callback(
+            vt,
+            [](const char* bytes, size_t length, void* user) {
+                int fd = static_cast<Terminal*>(user)->masterFd;
+                while (length > 0) {
+                    ssize_t n = ::write(fd, bytes, length);
+                    if (n <= 0) break;
+                    bytes += n;
+                    length -= static_cast<size_t>(n);
+                }
+            },
+            this);
+    }
+    ~Terminal() { vterm_free(vt); }
+
+    std::string Text() const {
+        std::string text;
+        for (int row = 0; row < kRows; ++row) {
+            std::string line;
+            for (int column = 0; column < kColumns; ++column) {
+                VTermScreenCell cell{};
+                vterm_screen_get_cell(screen, VTermPos{row, column}, &cell);
+                uint32_t c = cell.chars[0];
+                if (c == 0) c = ' ';
+                // The screen text is matched against ASCII prompts; other glyphs
+                // stand as '?'.
+                line.push_back(c < 128 ? static_cast<char>(c) : '?');
+                if (cell.width > 1) column += cell.width - 1;
+            }
+            while (!line.empty() && line.back() == ' ') line.pop_back();
+            text += line;
+            text += '\n';
+        }
+        return text;
+    }
+};
+
+long Now() {
+    using namespace std::chrono;
+    return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
+}
+
+// The mode a shell leaves a terminal in.
+termios SaneMode(int fd) {
+    termios mode{};
+    tcgetattr(fd, &mode);
+    mode.c_iflag |= ICRNL | IXON;
+    mode.c_oflag |= OPOST | ONLCR;
+    mode.c_lflag |= ICANON | ECHO | ISIG | IEXTEN | ECHOE | ECHOK;
+    mode.c_cc[VINTR] = 3;
+    mode.c_cc[VMIN] = 1;
+    mode.c_cc[VTIME] = 0;
+    tcsetattr(fd, TCSANOW, &mode);
+    return mode;
+}
+
+bool SameMode(const termios& a, const termios& b) {
+    const tcflag_t lflags = ICANON | ECHO | ISIG | IEXTEN;
+    const tcflag_t iflags = ICRNL | IXON;
+    return (a.c_lflag & lflags) == (b.c_lflag & lflags) &&
+           (a.c_iflag & iflags) == (b.c_iflag & iflags) &&
+           (a.c_oflag & OPOST) == (b.c_oflag & OPOST);
+}
+
+[[noreturn]] void StartChild(const PtyRequest& request, const char* slaveName) {
+    ::setsid();
+    int slave = ::open(slaveName, O_RDWR);
+    if (slave < 0) ::_exit(126);
+    ::ioctl(slave, TIOCSCTTY, 0);
+    ::dup2(slave, 0);
+    ::dup2(slave, 1);
+    ::dup2(slave, 2);
+    if (slave > 2) ::close(slave);
+    if (!request.cwd.empty() && ::chdir(request.cwd.c_str()) != 0) ::_exit(126);
+    ::setenv("TERM", "xterm", 1);
+    for (const auto& [name, value] : request.env) ::setenv(name.c_str(), value.c_str(), 1);
+    std::vector<char*> argv;
+    for (const std::string& arg : request.argv) argv.push_back(const_cast<char*>(arg.c_str()));
+    argv.push_back(nullptr);
+    // Signals the test process ignores or blocks must not reach the program so.
+    sigset_t none;
+    sigemptyset(&none);
+    sigprocmask(SIG_SETMASK, &none, nullptr);
+    for (int sig : {SIGINT, SIGTERM, SIGHUP, SIGPIPE, SIGQUIT}) ::signal(sig, SIG_DFL);
+    ::execve(argv[0], argv.data(), environ);
+    ::_exit(127);
+}
+
+void Feed(Terminal& terminal, PtyResult& result, const char* bytes, size_t length) {
+    result.output.append(bytes, length);
+    vterm_input_write(terminal.vt, bytes, length);
+}
+
+}  // namespace
+
+void PtyRun::Type(const std::string& keys) const {
+    if (masterFd >= 0 && !keys.empty()) {
+        ssize_t ignored = ::write(masterFd, keys.data(), keys.size());
+        (void)ignored;
+    }
+}
+
+PtyResult RunOnPty(const PtyRequest& request) {
+    PtyResult result;
+    int master = ::posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
+    if (master < 0 || ::grantpt(master) != 0 || ::unlockpt(master) != 0) return result;
+    std::string slaveName = ::ptsname(master);
+    winsize size{};
+    size.ws_row = kRows;
+    size.ws_col = kColumns;
+    ::ioctl(master, TIOCSWINSZ, &size);
+    // The test keeps the terminal open itself, to read its mode after the run.
+    int watch = ::open(slaveName.c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC);
+    termios before = SaneMode(watch);
+
+    pid_t pid = ::fork();
+    if (pid == 0) StartChild(request, slaveName.c_str());
+    ::fcntl(master, F_SETFL, ::fcntl(master, F_GETFL) | O_NONBLOCK);
+
+    Terminal terminal;
+    terminal.masterFd = master;
+    PtyRun run;
+    run.pid = pid;
+    run.masterFd = master;
+    long start = Now(), lastOutput = start;
+    std::string lastAnswered;
+    int status = 0;
+    bool done = false;
+    char buffer[8192];
+    while (!done) {
+        pollfd fds{master, POLLIN, 0};
+        ::poll(&fds, 1, 10);
+        for (;;) {
+            ssize_t n = ::read(master, buffer, sizeof buffer);
+            if (n <= 0) break;
+            Feed(terminal, result, buffer, static_cast<size_t>(n));
+            lastOutput = Now();
+        }
+        if (::waitpid(pid, &status, WNOHANG) == pid) {
+            done = true;
+            break;
+        }
+        long now = Now();
+        run.elapsedMs = now - start;
+        if (run.elapsedMs > request.timeoutMs) {
+            result.timedOut = true;
+            ::kill(-pid, SIGKILL);
+            ::kill(pid, SIGKILL);
+            ::waitpid(pid, &status, 0);
+            break;
+        }
+        if (request.onTick) {
+            run.screen = terminal.Text();
+            request.onTick(run);
+        }
+        if (now - lastOutput < kQuietMs) continue;
+        std::string screen = terminal.Text();
+        if (screen == lastAnswered) continue;
+        for (const Responder& responder : request.responders) {
+            if (screen.find(responder.onScreen) == std::string::npos) continue;
+            run.Type(responder.keys);
+            result.answered.push_back(responder.onScreen);
+            lastAnswered = screen;
+            break;
+        }
+    }
+    if (request.lingerMs > 0) ::usleep(static_cast<useconds_t>(request.lingerMs) * 1000);
+    ::kill(-pid, SIGKILL);
+    // What the program wrote last is still in the terminal.
+    for (;;) {
+        ssize_t n = ::read(master, buffer, sizeof buffer);
+        if (n <= 0) break;
+        Feed(terminal, result, buffer, static_cast<size_t>(n));
+    }
+    if (!result.timedOut) {
+        result.exited = WIFEXITED(status);
+        result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        result.signaled = WIFSIGNALED(status);
+        result.signal = WIFSIGNALED(status) ? WTERMSIG(status) : 0;
+    }
+    termios after{};
+    tcgetattr(watch, &after);
+    result.termiosRestored = SameMode(before, after);
+    result.cursorVisible = terminal.cursorVisible;
+    result.screen = terminal.Text();
+    ::close(watch);
+    ::close(master);
+    return result;
+}
+
+}  // namespace tolma::faults

@@ -1,0 +1,65 @@
+// Runs a real program on its own pseudo-terminal (80 x 25), reads its screen
+// back through a terminal emulator, answers prompts by rules and watches the
+// clock, so that a run that hangs is ended and reported instead of holding
+// the test up.
+#pragma once
+
+#include <sys/types.h>
+
+#include <functional>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace tolma::faults {
+
+// When `onScreen` is on the screen (and the screen changed since the last
+// answer), `keys` are typed.
+struct Responder {
+    std::string onScreen;
+    std::string keys;
+};
+
+struct PtyRun;
+
+struct PtyRequest {
+    std::vector<std::string> argv;  // argv[0] is the program's path
+    std::string cwd;
+    std::vector<std::pair<std::string, std::string>> env;  // set for the child only
+    std::vector<Responder> responders;
+    int timeoutMs = 15000;
+    // After the program ends, how long its leftover children may go on before
+    // the whole process group is killed.
+    int lingerMs = 0;
+    // Called about every 10 ms while the program runs (signal tests).
+    std::function<void(PtyRun&)> onTick;
+};
+
+struct PtyResult {
+    bool exited = false;
+    int exitCode = -1;
+    bool signaled = false;
+    int signal = 0;
+    bool timedOut = false;
+    // The terminal's line discipline is back in the mode it had before the run
+    // (canonical input, echo, signals).
+    bool termiosRestored = false;
+    // The cursor was left visible.
+    bool cursorVisible = true;
+    std::string screen;                 // 25 lines of text, each ended by '\n'
+    std::string output;                 // every byte the program wrote
+    std::vector<std::string> answered;  // the responders that fired, in order
+};
+
+// The state of a run in progress, for `onTick`.
+struct PtyRun {
+    pid_t pid = -1;
+    int masterFd = -1;
+    long elapsedMs = 0;
+    std::string screen;
+    void Type(const std::string& keys) const;
+};
+
+PtyResult RunOnPty(const PtyRequest& request);
+
+}  // namespace tolma::faults
