@@ -68,11 +68,15 @@ void WriteBlock(EncodeRun& run, OutputFile& out) {
         int n = want > 0 ? run.source.Read(bytes, want) : 0;
         remaining -= n;
         progress.Show(static_cast<double>(remaining), static_cast<double>(total));
+        // An empty file gets no data line of its own: the closing line is
+        // already one of count 0, and a second grave accent line makes other
+        // decoders miss the "end" line and reject the block.
+        if (n == 0) break;
         run.dataWriteFailed = true;
         out.WriteLine(EncodeLine(bytes, n));
         run.dataWriteFailed = false;
         // The size taken at the start decides the end, as for a file of bytes.
-        if (n == 0 || remaining <= 0) break;
+        if (remaining <= 0) break;
     }
     out.WriteLine("`");
     out.WriteLine("end");

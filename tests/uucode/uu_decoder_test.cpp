@@ -91,6 +91,13 @@ TEST(UuDecoder, HeaderSearchIgnoresCaseAndProse) {
     EXPECT_EQ(test::ReadFile(run.out() + "/X.ZIP"), "Cat");
 }
 
+TEST(UuDecoder, EmptyFileBlockWithACountZeroDataLineDecodes) {
+    DecodeRun run;
+    run.Message(Lines({"begin 644 E.BIN", "`", "`", "end"}));
+    run.Decode(run.out());
+    EXPECT_EQ(test::ReadFile(run.out() + "/E.BIN"), "");
+}
+
 TEST(UuDecoder, DirectoryWithOrWithoutTrailingSeparator) {
     for (const std::string suffix : {"", "/"}) {
         DecodeRun run;

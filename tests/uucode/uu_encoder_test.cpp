@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -34,7 +35,8 @@ TEST(UuEncoder, BlocksForTheTellingSizes) {
         std::vector<std::string> lines;
     };
     const Case cases[] = {
-        {"", {"`"}},
+        // The closing line alone stands for the empty file's data.
+        {"", {}},
         {"A", {"!00"}},
         {"AB", {"\"04("}},
         {zeros45, {"M" + std::string(60, '`')}},
@@ -97,6 +99,20 @@ TEST(UuEncoder, ProgressCountsDownAndIsPresentedAtMostTwentyTimesASecond) {
     // 450 lines of 10 ms each: 4.5 s at no more than 20 pictures a second.
     EXPECT_GE(backend.presents, 40);
     EXPECT_LE(backend.presents, 95);
+    // Each picture shows fewer bytes and a smaller share left than the one before.
+    long previous = 450 * 45 + 1, previousPercent = 101;
+    for (const Screen& screen : backend.presented) {
+        const std::string row(screen.RowText(4));
+        ASSERT_EQ(row.substr(0, 31), "              Bytes Remaining: ");
+        const long left = std::stol(row.substr(31, 7));
+        const long percent = std::stol(row.substr(40, 3));
+        EXPECT_LT(left, previous);
+        EXPECT_LE(percent, previousPercent);
+        EXPECT_EQ(percent, std::lround(left * 100.0 / (450 * 45)));
+        previous = left;
+        previousPercent = percent;
+    }
+    EXPECT_LT(previousPercent, 10);
 }
 
 TEST(UuEncoder, MissingMessageIsCreatedHoldingOnlyTheBlock) {
