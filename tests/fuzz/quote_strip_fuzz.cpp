@@ -1,0 +1,73 @@
+// Quote stripping on arbitrary text, line by line and whole: the start-up
+// check's scan and rewrite, the key adoption's copy and the UU decoder's
+// stripping each leave a tail of the line; and the start-up check run on an
+// arbitrary message with a PGP that writes nothing gives the message back
+// exactly as it was, with no work file left.
+#include <string>
+
+#include "console/utilities.h"
+#include "fuzz_support.h"
+#include "pgp/key_ops.h"
+#include "pgp/message_ops.h"
+#include "pgp/quote_rules.h"
+#include "support/test_backend.h"
+#include "uucode/uu_decoder.h"
+
+namespace {
+
+bool IsTail(std::string_view part, std::string_view line) {
+    line = line.substr(0, 255);
+    return part.size() <= line.size() && line.substr(line.size() - part.size()) == part;
+}
+
+void CheckLine(std::string_view line) {
+    tolma::Str255 scanned = tolma::StripThroughLastQuote(line);
+    if (!IsTail(scanned, line) || scanned.view().find('>') != std::string_view::npos)
+        tolma::fuzz::Broken("the scan's strip is not the tail after the last quote mark");
+    for (std::size_t blanks : {std::size_t{2}, std::size_t{5}})
+        if (!IsTail(tolma::StripQuotePrefix(line, blanks), line))
+            tolma::fuzz::Broken("a strip is not a tail");
+    if (!IsTail(tolma::StripQuotePrefix(line), line))
+        tolma::fuzz::Broken("the UU strip is not a tail");
+    tolma::Str255 quoted = tolma::QuoteDecryptedLine(line);
+    if (quoted.view() != line.substr(0, 255) && quoted.view().substr(0, 3) != " > ")
+        tolma::fuzz::Broken("a quoted line without its prefix");
+}
+
+// Runs `operation` on the message with a PGP that starts, ends well and
+// writes nothing; the message must come back byte for byte.
+template <typename Operation>
+void CheckWholeMessage(std::string_view bytes, Operation operation) {
+    tolma::fuzz::WriteInput("MSG.TXT", bytes);
+    tolma::test::TestRun run;
+    run.state.MessageFileName = "MSG.TXT";
+    run.state.config.UserName = "JOHN DOE";
+    // Every prompt is answered; PGP's error report waits for Enter.
+    run.backend.Type("Y\r\r\r\r");
+    try {
+        operation(run.state);
+    } catch (const tolma::test::OutOfKeys&) {
+        tolma::fuzz::Broken("a prompt the message should not raise");
+    }
+    bool exists = false;
+    std::string after = tolma::fuzz::ReadBack("MSG.TXT", &exists);
+    if (!exists) tolma::fuzz::Broken("the message is gone");
+    if (after != bytes) tolma::fuzz::Broken("the message changed though PGP wrote nothing");
+    if (tolma::FileExists("TOLMA.TMP")) tolma::fuzz::Broken("a work file was left");
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    tolma::fuzz::WorkDirectory();
+    std::string_view input(reinterpret_cast<const char*>(data), size);
+    for (std::size_t start = 0; start <= input.size();) {
+        std::size_t end = input.find('\n', start);
+        if (end == std::string_view::npos) end = input.size();
+        CheckLine(input.substr(start, end - start));
+        start = end + 1;
+    }
+    CheckWholeMessage(input, [](tolma::RunState& state) { tolma::DetectEncrypted(state); });
+    CheckWholeMessage(input, [](tolma::RunState& state) { tolma::AdoptKeys(state); });
+    return 0;
+}

@@ -1,0 +1,57 @@
+// The UU decoder on arbitrary data lines and arbitrary scratch files: a line
+// gives at most 45 bytes, and decoding a file writes at most one file, inside
+// the chosen directory, whatever name the block gives.
+#include <dirent.h>
+
+#include <filesystem>
+#include <string>
+
+#include "console/run_time_error.h"
+#include "fuzz_support.h"
+#include "support/test_backend.h"
+#include "uucode/uu_decoder.h"
+#include "uucode/uu_line.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::size_t Entries(const std::string& dir) {
+    std::size_t n = 0;
+    for ([[maybe_unused]] const auto& entry : fs::directory_iterator(dir)) ++n;
+    return n;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    const std::string& work = tolma::fuzz::WorkDirectory();
+    std::string_view input(reinterpret_cast<const char*>(data), size);
+    for (std::size_t start = 0; start <= input.size();) {
+        std::size_t end = input.find('\n', start);
+        if (end == std::string_view::npos) end = input.size();
+        tolma::UuBytes bytes{};
+        int n = tolma::DecodeLine(input.substr(start, end - start), bytes);
+        if (n < 0 || n > 45) tolma::fuzz::Broken("a data line beyond 45 bytes");
+        start = end + 1;
+    }
+
+    // The scratch file sits in the working directory, the output in out/.
+    const std::string out = work + "/out";
+    std::error_code ignored;
+    fs::remove_all(out, ignored);
+    fs::create_directory(out);
+    tolma::fuzz::WriteInput("scratch.uu", input);
+    tolma::test::TestRun run;
+    run.backend.Type("NNNN");
+    try {
+        tolma::DecodeFile(run.state, "scratch.uu", out);
+    } catch (const tolma::RunTimeError&) {
+        // A name the system refuses (too long, say) is a run-time error.
+    } catch (const tolma::test::OutOfKeys&) {
+        tolma::fuzz::Broken("an overwrite question in an empty directory");
+    }
+    if (Entries(work) != 2) tolma::fuzz::Broken("a file was written outside the chosen directory");
+    if (Entries(out) > 1) tolma::fuzz::Broken("more than one file decoded");
+    return 0;
+}
