@@ -106,7 +106,9 @@ void PipeWriteWin32(Screen& screen, std::string_view text) {
     for (std::size_t i = 0; i < text.size(); ++i) {
         char c = text[i];
         std::string_view code = text.substr(i + 1, 2);
-        std::optional<long long> n = code.size() == 2 ? ParseNumber(code) : std::nullopt;
+        // A code cut short by the end of the text still counts when it is a
+        // number ("|5" at the end sets foreground 5, as in the DOS edition).
+        std::optional<long long> n = ParseNumber(code);
         if (c == '|' && !n) {
             bool skip = code.size() == 2;
             if (code == "\x0F\x0E") {

@@ -17,11 +17,20 @@ bool EraseFile(std::string_view name) { return platform::DeleteFile(std::string(
 
 namespace {
 
-// The Win32 move: a copy in blocks of 64000 bytes that replaces the new name.
+// The Win32 move: a copy in blocks of 64000 bytes that replaces the new
+// name. The blocks go to a private file beside the new name, which takes
+// that name in one step only once the copy is complete: a copy cut short
+// (a full disk, a read error) leaves both the old file and whatever held
+// the new name as they were, never a truncated message.
 int CopyOver(const std::string& from, const std::string& to) {
     std::FILE* in = std::fopen(from.c_str(), "rb");
     if (!in) return 1;
-    std::FILE* out = std::fopen(to.c_str(), "wb");
+    if (platform::IsDirectory(to)) {
+        std::fclose(in);
+        return 2;
+    }
+    std::string tempName;
+    std::FILE* out = platform::CreateTempBeside(to, tempName);
     if (!out) {
         std::fclose(in);
         return 2;
@@ -30,6 +39,7 @@ int CopyOver(const std::string& from, const std::string& to) {
     int failure = 0;
     IoDirection failedAt = IoDirection::Read;
     for (;;) {
+        errno = 0;
         std::size_t got = std::fread(buffer.data(), 1, buffer.size(), in);
         if (got == 0) {
             if (std::ferror(in)) failure = errno ? errno : EIO;
@@ -42,11 +52,28 @@ int CopyOver(const std::string& from, const std::string& to) {
         }
     }
     std::fclose(in);
+    errno = 0;
+    bool flushed = std::fflush(out) == 0 && platform::SyncFile(out);
+    if (!flushed && !failure) {
+        failure = errno ? errno : ENOSPC;
+        failedAt = IoDirection::Write;
+    }
     if (std::fclose(out) != 0 && !failure) {
         failure = errno ? errno : ENOSPC;
         failedAt = IoDirection::Write;
     }
-    if (failure) ThrowIoError(failure, failedAt);
+    if (failure) {
+        platform::DeleteFile(tempName);
+        ThrowIoError(failure, failedAt);
+    }
+    try {
+        platform::ReplaceFile(tempName, to);
+    } catch (const RunTimeError&) {
+        // The new name cannot be taken (a read-only file holds it): as when
+        // it cannot be created, the old file stays.
+        platform::DeleteFile(tempName);
+        return 2;
+    }
     return 0;
 }
 
