@@ -32,4 +32,4 @@ if gpg --batch --list-secret-keys -- "$user_id" >/dev/null 2>&1; then
 fi
 gpg --batch --quiet --no-tty --pinentry-mode loopback --passphrase '' \
     --quick-generate-key "$user_id" future-default default never 2>/dev/null
-gpg --batch --list-secret-keys -- "$user_id" >/dev/null
+gpg --batch --list-secret-keys -- "$user_id" >/dev/null 2>&1

@@ -1,0 +1,206 @@
+// The PGP operations end to end with real GnuPG: the built tolma on a
+// pseudo-terminal, the project's PGP 2.x shim over pgpgpg, and a throwaway
+// GnuPG home with a demo key that has no pass phrase.
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "e2e/pty_session.h"
+#include "e2e/test_config.h"
+#include "support/scratch_dir.h"
+#include "support/test_backend.h"
+
+namespace tolma::e2e {
+namespace {
+
+constexpr const char* kUserId = "TOLMA Demo <demo@example.invalid>";
+// As the setting screens store it: upper case. GnuPG matches names without
+// regard to case.
+constexpr const char* kUserName = "TOLMA DEMO";
+constexpr const char* kText = "Dear Bob,\r\nthe plans are ready.\r\n";
+
+std::string WithoutCr(std::string s) {
+    s.erase(std::remove(s.begin(), s.end(), '\r'), s.end());
+    return s;
+}
+
+// Runs a command line of the test's own (fixed text, scratch paths only) and
+// gives its standard output; `status` gets its exit status.
+std::string Capture(const std::string& command, int* status = nullptr) {
+    std::FILE* pipe = ::popen(command.c_str(), "r");
+    if (!pipe) return "";
+    std::string out;
+    char block[4096];
+    std::size_t got;
+    while ((got = std::fread(block, 1, sizeof block, pipe)) > 0) out.append(block, got);
+    int rc = ::pclose(pipe);
+    if (status) *status = WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
+    return out;
+}
+
+class PgpEndToEnd : public ::testing::Test {
+protected:
+    void SetUp() override {
+        home_ = dir_ / "gnupg";
+        int status = -1;
+        Capture("sh '" + SourceDir() + "/tools/demo_gnupg.sh' '" + home_ + "' '" + kUserId + "'",
+                &status);
+        ASSERT_EQ(status, 0) << "the demo GnuPG home could not be made (gnupg installed?)";
+        // The shim under a short path: PgpPath holds at most 79 characters.
+        std::filesystem::create_directory(dir_ / "pgp2");
+        std::filesystem::create_symlink(SourceDir() + "/tools/pgp2/pgp", dir_ / "pgp2/pgp");
+        config_ = QuietConfig();
+        config_.UserName = kUserName;
+        config_.PgpPath = dir_ / "pgp2/";
+        ASSERT_EQ(config_.PgpPath.size(), (dir_ / "pgp2/").size()) << "scratch path too long";
+        test::WriteFile(dir_ / "msg.txt", kText);
+    }
+
+    void TearDown() override {
+        Capture("GNUPGHOME='" + home_ + "' gpgconf --kill gpg-agent 2>/dev/null");
+    }
+
+    PtyOptions Options(std::vector<std::string> parameters) {
+        WriteConfigFile(dir_ / "tolma.cfg", config_);
+        PtyOptions options;
+        options.argv = {TolmaBinary(), "/C" + (dir_ / "tolma.cfg")};
+        for (std::string& p : parameters) options.argv.push_back(std::move(p));
+        options.workingDirectory = dir_.path();
+        options.environment = {{"GNUPGHOME", home_}};
+        return options;
+    }
+
+    std::string Gpg(const std::string& arguments, int* status) {
+        return Capture("GNUPGHOME='" + home_ + "' gpg --batch " + arguments + " 2>/dev/null",
+                       status);
+    }
+
+    std::string Message() { return test::ReadFile(dir_ / "msg.txt"); }
+
+    test::ScratchDir dir_;
+    std::string home_;
+    ConfigRecord config_;
+};
+
+TEST_F(PgpEndToEnd, SignSwitchGivesAMessageThatGnuPGVerifies) {
+    PtySession session(Options({"msg.txt", "/S"}));
+    ExitStatus end = session.WaitForExit(30000);
+    ASSERT_TRUE(end.finished) << session.ScreenText();
+    EXPECT_EQ(end.code, 0) << session.ScreenText();
+    EXPECT_NE(Message().find("-----BEGIN PGP SIGNED MESSAGE-----"), std::string::npos);
+    int status = -1;
+    std::string text = Gpg("--decrypt '" + (dir_ / "msg.txt") + "'", &status);
+    EXPECT_EQ(status, 0) << Message();
+    Gpg("--verify '" + (dir_ / "msg.txt") + "'", &status);
+    EXPECT_EQ(status, 0) << Message();
+    EXPECT_EQ(WithoutCr(text), WithoutCr(kText));
+    EXPECT_FALSE(test::Exists(dir_ / "TOLMA.TMP"));
+}
+
+TEST_F(PgpEndToEnd, EncryptSwitchToTheDemoKeyDecryptsToTheOriginal) {
+    PtySession session(Options({"msg.txt", "/N"}));
+    ASSERT_TRUE(session.WaitForText("Enter Recipients Name:")) << session.ScreenText();
+    EXPECT_EQ(session.Text(1, 1, 22), "Enter Recipients Name:");
+    session.SendKeys("tolma demo\r");
+    ExitStatus end = session.WaitForExit(30000);
+    ASSERT_TRUE(end.finished) << session.ScreenText();
+    EXPECT_EQ(end.code, 0);
+    EXPECT_EQ(Message().rfind("-----BEGIN PGP MESSAGE-----", 0), 0u) << Message();
+    int status = -1;
+    std::string text = Gpg("--decrypt '" + (dir_ / "msg.txt") + "'", &status);
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(WithoutCr(text), WithoutCr(kText));
+}
+
+TEST_F(PgpEndToEnd, EncryptAndSignThenDecryptSwitchQuotesTheText) {
+    {
+        PtySession session(Options({"msg.txt", "/A"}));
+        ASSERT_TRUE(session.WaitForText("Enter Recipients Name:")) << session.ScreenText();
+        session.SendKeys("TOLMA Demo\r");
+        ASSERT_EQ(session.WaitForExit(30000).code, 0) << session.ScreenText();
+    }
+    int status = -1;
+    Gpg("--decrypt '" + (dir_ / "msg.txt") + "'", &status);
+    EXPECT_EQ(status, 0) << Message();
+    PtySession session(Options({"msg.txt", "/D"}));
+    ASSERT_EQ(session.WaitForExit(30000).code, 0) << session.ScreenText();
+    EXPECT_EQ(Message(), " > Dear Bob,\r\n > the plans are ready.\r\n");
+    EXPECT_FALSE(test::Exists(dir_ / "TOLMA.TMP"));
+}
+
+TEST_F(PgpEndToEnd, QuotedEncryptedReplyIsDetectedDecryptedAndQuoted) {
+    test::WriteFile(dir_ / "plain.txt", "secret line\n");
+    int status = -1;
+    std::string armour = Gpg("--armor --encrypt --recipient 'TOLMA Demo' --output - '" +
+                                 (dir_ / "plain.txt") + "'",
+                             &status);
+    ASSERT_EQ(status, 0);
+    std::string reply = "JD wrote:\r\n";
+    std::istringstream lines(armour);
+    for (std::string line; std::getline(lines, line);) reply += " JD> " + line + "\r\n";
+    test::WriteFile(dir_ / "msg.txt", reply);
+    config_.AutoDetect = true;
+    PtySession session(Options({"msg.txt"}));
+    ASSERT_TRUE(session.WaitForText("Message is encrypted, Decrypt?")) << session.ScreenText();
+    session.SendKeys("y");
+    ASSERT_TRUE(session.WaitForText("Key Management", 30000)) << session.ScreenText();
+    session.SendKeys("\x1b");
+    ASSERT_EQ(session.WaitForExit(10000).code, 0) << session.ScreenText();
+    EXPECT_EQ(Message(), " > secret line\r\n");
+}
+
+TEST_F(PgpEndToEnd, KeyManagementAppendsThePublicKeyAndShowsTheKeyring) {
+    PtySession session(Options({"msg.txt"}));
+    ASSERT_TRUE(session.WaitForText("Key Management")) << session.ScreenText();
+    session.SendKeys("m");
+    ASSERT_TRUE(session.WaitForText("Append Your Public Key")) << session.ScreenText();
+    session.SendKeys("1");
+    ASSERT_TRUE(session.WaitUntil([&] { return !test::Exists(dir_ / "TOLMA.ASC") &&
+                                               Message().find("END PGP PUBLIC KEY BLOCK") !=
+                                                   std::string::npos; },
+                                  30000))
+        << session.ScreenText();
+    ASSERT_TRUE(session.WaitForText("Append Your Public Key")) << session.ScreenText();
+    session.SendKeys("3");
+    ASSERT_TRUE(session.WaitForText("To Continue", 30000)) << session.ScreenText();
+    EXPECT_NE(session.ScreenText().find("demo@example.invalid"), std::string::npos)
+        << session.ScreenText();
+    EXPECT_NE(session.ScreenText().find("Executing External Program:"), std::string::npos);
+    session.SendKeys("\r");
+    ASSERT_TRUE(session.WaitForText("Append Your Public Key")) << session.ScreenText();
+    session.SendKeys("\x1b");
+    session.WaitForQuiet();
+    session.SendKeys("\x1b");
+    ASSERT_EQ(session.WaitForExit(10000).code, 0) << session.ScreenText();
+
+    // The message is the text, an empty line and the key block, all CR LF.
+    std::string message = Message();
+    std::string start = std::string(kText) + "\r\n-----BEGIN PGP PUBLIC KEY BLOCK-----\r\n";
+    EXPECT_EQ(message.rfind(start, 0), 0u) << message;
+    EXPECT_EQ(message.find("\r\n\n"), std::string::npos);
+    test::WriteFile(dir_ / "key.asc", message.substr(std::string(kText).size()));
+    int status = -1;
+    std::string shown = Gpg("--show-keys '" + (dir_ / "key.asc") + "'", &status);
+    EXPECT_EQ(status, 0);
+    EXPECT_NE(shown.find("demo@example.invalid"), std::string::npos) << shown;
+}
+
+TEST_F(PgpEndToEnd, FailingPgpLeavesTheMessageByteForByte) {
+    config_.UserName = "NOBODY WITHOUT A KEY";
+    PtySession session(Options({"msg.txt", "/S"}));
+    ASSERT_TRUE(session.WaitForText("PGP Reported error #", 30000)) << session.ScreenText();
+    session.SendKeys("\r");
+    ASSERT_EQ(session.WaitForExit(10000).code, 0) << session.ScreenText();
+    EXPECT_EQ(Message(), kText);
+    EXPECT_FALSE(test::Exists(dir_ / "TOLMA.TMP"));
+}
+
+}  // namespace
+}  // namespace tolma::e2e
