@@ -202,5 +202,35 @@ TEST_F(PgpEndToEnd, FailingPgpLeavesTheMessageByteForByte) {
     EXPECT_FALSE(test::Exists(dir_ / "TOLMA.TMP"));
 }
 
+TEST_F(PgpEndToEnd, PgpThatCannotStartIsReportedAndTheMessageStays) {
+    config_.PgpPath = dir_ / "nowhere/";
+    PtySession session(Options({"msg.txt", "/S"}));
+    ASSERT_TRUE(session.WaitForText("PGP Reported error #2.", 10000)) << session.ScreenText();
+    EXPECT_NE(session.ScreenText().find("PGP could not be started."), std::string::npos);
+    session.SendKeys("\r");
+    ASSERT_EQ(session.WaitForExit(10000).code, 0) << session.ScreenText();
+    EXPECT_EQ(Message(), kText);
+    EXPECT_FALSE(test::Exists(dir_ / "TOLMA.TMP"));
+}
+
+TEST_F(PgpEndToEnd, TypedRecipientReachesTheRealChildAsOneArgument) {
+    std::filesystem::create_directory(dir_ / "fake");
+    std::filesystem::create_symlink(SourceDir() + "/tests/support/fake_pgp/pgp",
+                                    dir_ / "fake/pgp");
+    config_.PgpPath = dir_ / "fake/";
+    PtyOptions options = Options({"msg.txt", "/N"});
+    options.environment.push_back({"FAKE_PGP_LOG", dir_ / "pgp.log"});
+    PtySession session(options);
+    ASSERT_TRUE(session.WaitForText("Enter Recipients Name:")) << session.ScreenText();
+    session.SendKeys("x\" -o y; touch z\r");
+    ASSERT_EQ(session.WaitForExit(10000).code, 0) << session.ScreenText();
+    EXPECT_EQ(test::ReadFile(dir_ / "pgp.log"),
+              "-eatw\nTOLMA.TMP\nx\" -o y; touch z\n-u\nTOLMA DEMO\n-o\nmsg.txt\n<end>\n");
+    EXPECT_FALSE(test::Exists(dir_ / "y"));
+    EXPECT_FALSE(test::Exists(dir_ / "z"));
+    // The fake wrote nothing and ended well: the message is kept.
+    EXPECT_EQ(Message(), kText);
+}
+
 }  // namespace
 }  // namespace tolma::e2e
