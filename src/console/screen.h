@@ -60,7 +60,15 @@ public:
 
     // Absolute, 1-based screen positions.
     const Cell& At(int column, int row) const { return cells_[Index(column, row)]; }
-    void Put(int column, int row, Cell cell) { cells_[Index(column, row)] = cell; }
+    void Put(int column, int row, Cell cell) {
+        cells_[Index(column, row)] = cell;
+        written_[Index(column, row)] = true;
+    }
+    // Whether a cell was written (even with the same content) since
+    // ForgetWritten: after a child program drew on the terminal, only such
+    // cells are sent again, so what the child printed stays until drawn over.
+    bool Written(int column, int row) const { return written_[Index(column, row)]; }
+    void ForgetWritten() { written_.fill(false); }
     int CursorColumn() const { return cursorX_; }
     int CursorRow() const { return cursorY_; }
     // Used after a child ran: the backend tells where the terminal's cursor is.
@@ -77,6 +85,7 @@ private:
     void ScrollWindowUp();
 
     std::array<Cell, kWidth * kHeight> cells_{};
+    std::array<bool, kWidth * kHeight> written_{};
     Window window_{};
     int cursorX_ = 1, cursorY_ = 1;
     std::uint8_t attr_ = 0x07;

@@ -90,5 +90,32 @@ TEST(TerminalRenderer, ForgottenCellsAreAllSentAgain) {
     EXPECT_EQ(Count(first, "H"), 25u + 1u);
 }
 
+TEST(TerminalRenderer, WhatAChildPrintedStaysUntilTheModelWritesThere) {
+    Screen screen;
+    screen.Write("Before");
+    TerminalShadow shadow;
+    shadow.Forget();
+    RenderChanges(shadow, screen);
+
+    // The child left the terminal's cursor at row 3, column 7.
+    screen.PlaceCursorAbsolute(7, 3);
+    shadow.ChildDrew(7, 3);
+    screen.ForgetWritten();
+    // Unchanged model: nothing is drawn over the child's output; the cursor
+    // visibility is sent because the child may have changed it.
+    EXPECT_EQ(RenderChanges(shadow, screen), "\x1b[?25h");
+
+    // A write reaches the terminal even where the model held the same cell.
+    screen.GotoXY(1, 1);
+    screen.Write("B");
+    EXPECT_EQ(RenderChanges(shadow, screen), "\x1b[1;1H\x1b[0;37;40mB\x1b[1;2H");
+
+    // Clearing the window draws over everything the child printed.
+    screen.ClearWindow();
+    std::string cleared = RenderChanges(shadow, screen);
+    EXPECT_EQ(Count(cleared, "H"), 25u + 1u);
+    EXPECT_EQ(RenderChanges(shadow, screen), "");
+}
+
 }  // namespace
 }  // namespace tolma

@@ -289,22 +289,20 @@ void TerminalBackend::Delay(int milliseconds) {
     }
 }
 
-void TerminalBackend::ReadCursorBack(Screen& screen) {
+bool TerminalBackend::ReadCursorBack(int& column, int& row) {
     Send("\x1b[6n");
     Flush();
     std::uint32_t start = MonotonicMs();
     for (;;) {
         std::size_t length = 0;
-        int row = 0, column = 0;
         std::size_t at = FindCursorReport(input_, length, row, column);
         if (at != std::string::npos) {
             // Keys typed around the answer stay for the program.
             input_.erase(at, length);
-            screen.PlaceCursorAbsolute(column, row);
-            return;
+            return true;
         }
         int left = kCursorReportTimeoutMs - static_cast<int>(MonotonicMs() - start);
-        if (left <= 0 || !ReadInput(left)) return;  // no answer: the model's cursor stands
+        if (left <= 0 || !ReadInput(left)) return false;
     }
 }
 
@@ -322,10 +320,18 @@ ChildResult TerminalBackend::RunProgram(const std::string& path,
         result = StartAndWait(path, args);
     }
     terminal::EnterRaw();
-    ReadCursorBack(screen);
-    // What the child printed stays on the terminal until drawn over; every
-    // cell now counts as unknown so the next writes reach the terminal.
-    shadow_.Forget();
+    int column = 0, row = 0;
+    if (ReadCursorBack(column, row)) {
+        screen.PlaceCursorAbsolute(column, row);
+        bool inside = column >= 1 && column <= Screen::kWidth && row >= 1 && row <= Screen::kHeight;
+        shadow_.ChildDrew(inside ? column : 0, inside ? row : 0);
+    } else {
+        // No answer: the model's cursor stands, the terminal's is unknown.
+        shadow_.ChildDrew(0, 0);
+    }
+    // What the child printed stays on the terminal until drawn over: from
+    // now on every cell the program writes is sent, whatever it held before.
+    screen.ForgetWritten();
     return result;
 }
 

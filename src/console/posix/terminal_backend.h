@@ -50,7 +50,8 @@ private:
     void DecodeInput(bool timedOut);
     // Waits up to `timeoutMs` for a key to be decoded (-1: no limit).
     bool WaitForKey(int timeoutMs);
-    void ReadCursorBack(Screen& screen);
+    // Asks the terminal where its cursor is; false when it does not answer.
+    bool ReadCursorBack(int& column, int& row);
     void TakeRedrawRequest();
 
     int fd_;

@@ -5,8 +5,16 @@
 namespace tolma {
 
 void TerminalShadow::Forget() {
-    known.fill(false);
+    state.fill(CellState::Unknown);
     column = row = 0;
+    attr = -1;
+    cursorVisible = -1;
+}
+
+void TerminalShadow::ChildDrew(int cursorColumn, int cursorRow) {
+    state.fill(CellState::Child);
+    column = cursorColumn;
+    row = cursorRow;
     attr = -1;
     cursorVisible = -1;
 }
@@ -65,10 +73,13 @@ std::string RenderChanges(TerminalShadow& shadow, const Screen& screen) {
         for (int column = 1; column <= Screen::kWidth; ++column) {
             int index = (row - 1) * Screen::kWidth + (column - 1);
             const Cell& cell = screen.At(column, row);
-            if (shadow.known[index] && shadow.cells[index] == cell) continue;
+            using State = TerminalShadow::CellState;
+            State state = shadow.state[index];
+            if (state == State::Known && shadow.cells[index] == cell) continue;
+            if (state == State::Child && !screen.Written(column, row)) continue;
             DrawCell(out, shadow, column, row, cell);
             shadow.cells[index] = cell;
-            shadow.known[index] = true;
+            shadow.state[index] = State::Known;
         }
     }
     int visible = screen.CursorVisible() ? 1 : 0;

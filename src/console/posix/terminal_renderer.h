@@ -15,18 +15,28 @@ namespace tolma {
 // What the terminal shows, as far as we know it. Unknown cells, an unknown
 // cursor position, pen or cursor visibility are always sent.
 struct TerminalShadow {
+    enum class CellState : std::uint8_t {
+        Unknown,  // sent at the next draw
+        Known,    // sent when the model's cell differs
+        Child,    // a child program may have drawn here: sent once the model writes it
+    };
     std::array<Cell, Screen::kWidth * Screen::kHeight> cells{};
-    std::array<bool, Screen::kWidth * Screen::kHeight> known{};
+    std::array<CellState, Screen::kWidth * Screen::kHeight> state{};
     int column = 0, row = 0;  // 1-based cursor position; 0 when unknown
     int attr = -1;            // the pen (a cell attribute); -1 when unknown
     int cursorVisible = -1;   // 0, 1, or -1 when unknown
 
-    // Forgets everything: after a child ran, or at start.
+    // Forgets everything: at start, or when the terminal was taken away.
     void Forget();
+    // A child program ran: every cell may hold its output, which stays until
+    // the model writes the cell (the caller then clears the model's written
+    // marks); the cursor is where the terminal reported it (0: unknown).
+    void ChildDrew(int cursorColumn, int cursorRow);
 };
 
 // The bytes that bring the terminal from `shadow` to `screen` (cells, then
-// cursor visibility and position); updates the shadow to match.
+// cursor visibility and position); updates the shadow to match. Cells a
+// child drew on are sent only where the model wrote since (Screen::Written).
 std::string RenderChanges(TerminalShadow& shadow, const Screen& screen);
 
 // The ANSI colour number (red in bit 0, blue in bit 2) of a PC colour

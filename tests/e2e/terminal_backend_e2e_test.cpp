@@ -1,0 +1,71 @@
+// The terminal backend itself on a pseudo-terminal, driven by a small probe
+// program: child runs in the terminal's normal mode with the cursor read
+// back, start failures, signal ends, and keys as a terminal sends them.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <map>
+#include <string>
+
+#include "e2e/pty_session.h"
+#include "support/scratch_dir.h"
+
+namespace tolma::e2e {
+namespace {
+
+std::map<std::string, std::string> ReadResults(const std::string& path) {
+    std::map<std::string, std::string> results;
+    std::ifstream in(path);
+    for (std::string line; std::getline(in, line);) {
+        std::size_t at = line.find('=');
+        results[line.substr(0, at)] = at == std::string::npos ? "" : line.substr(at + 1);
+    }
+    return results;
+}
+
+TEST(TerminalBackend, ChildRunsKeysAndTheWayOut) {
+    test::ScratchDir dir;
+    std::string resultsPath = dir / "results.txt";
+    PtySession session({.argv = {TOLMA_E2E_PROBE, resultsPath}, .workingDirectory = dir.path()});
+    ASSERT_TRUE(session.WaitForText("READY")) << session.ScreenText();
+    auto results = ReadResults(resultsPath);
+
+    // The child ran in the terminal's normal mode, printed at the model's
+    // cursor; the cursor was read back from the terminal after it.
+    std::ifstream childSettings(resultsPath + ".child");
+    std::string childTermios;
+    std::getline(childSettings, childTermios);
+    EXPECT_EQ(childTermios, results["before"]);
+    EXPECT_EQ(results["run1"], "started:1 status:3 error:0 cursor:10,10");
+    // What the child printed stays; the next write lands right after it.
+    EXPECT_EQ(session.Text(5, 10, 6), "CHILDX");
+    EXPECT_EQ(session.CellForeground(10, 10), 12);
+    EXPECT_EQ(session.Text(1, 1, 5), "Probe");
+    EXPECT_EQ(session.CellForeground(1, 1), 14);
+
+    EXPECT_EQ(results["run2"], "started:0 status:0 error:2 cursor:11,10");
+    EXPECT_EQ(results["run3"], "started:0 status:0 error:5 cursor:11,10");
+    EXPECT_EQ(results["run4"], "started:1 status:265 error:0 cursor:11,10");
+
+    // Keys as a terminal sends them; a lone Esc is settled by its timeout.
+    session.SendKeys(keys::kUp);
+    session.Pump(100);
+    session.SendKeys(keys::kEsc);
+    session.Pump(150);
+    session.SendKeys(std::string(keys::kAltA) + "\xc3\xa9" + std::string(keys::kCtrlC) +
+                     "\x1b[15~" + std::string(keys::kPgDn) + "q");
+    ASSERT_TRUE(session.WaitForText("DONE")) << session.ScreenText();
+    ExitStatus status = session.WaitForExit();
+    ASSERT_TRUE(status.finished);
+    EXPECT_EQ(status.code, 0);
+    results = ReadResults(resultsPath);
+    EXPECT_EQ(results["keys"], "0 72 27 0 30 130 -1 0 81 113 ");
+    EXPECT_EQ(results["pressed"], "0");
+    EXPECT_EQ(results["ticks"], "1");
+    EXPECT_TRUE(SameTermios(session.InitialTermios(), session.CurrentTermios()))
+        << TermiosDifference(session.InitialTermios(), session.CurrentTermios());
+    EXPECT_TRUE(session.CursorVisible());
+}
+
+}  // namespace
+}  // namespace tolma::e2e
