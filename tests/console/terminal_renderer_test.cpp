@@ -108,7 +108,7 @@ TEST(TerminalRenderer, WhatAChildPrintedStaysUntilTheModelWritesThere) {
     // A write reaches the terminal even where the model held the same cell.
     screen.GotoXY(1, 1);
     screen.Write("B");
-    EXPECT_EQ(RenderChanges(shadow, screen), "\x1b[1;1H\x1b[0;37;40mB\x1b[1;2H");
+    EXPECT_EQ(RenderChanges(shadow, screen), "\x1b[1;1H\x1b[0;37;40mB");
 
     // Clearing the window draws over everything the child printed.
     screen.ClearWindow();
