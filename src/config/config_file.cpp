@@ -76,6 +76,15 @@ void CheckWritable(const std::string& name) {
         std::fclose(OpenRecordFile(name, IoDirection::Write));
 }
 
+// A name that is there but cannot be read is no missing file: reading it
+// then fails as a run-time error instead of offering to create it anew.
+bool PresentButUnreadable(const std::string& name) {
+    std::error_code error;
+    std::filesystem::file_status status = std::filesystem::status(name, error);
+    return !error && std::filesystem::exists(status) && !std::filesystem::is_directory(status) &&
+           !FileExists(name);
+}
+
 }  // namespace
 
 void InitConfigFileName(RunState& state) {
@@ -84,8 +93,9 @@ void InitConfigFileName(RunState& state) {
 }
 
 void LoadConfig(RunState& state) {
-    if (!FileExists(state.ConfigFileName)) FirstRunDialog(state);
-    state.config = DecodeConfigRecord(ReadFirstRecord(state.ConfigFileName.str()));
+    const std::string name = state.ConfigFileName.str();
+    if (!FileExists(name) && !PresentButUnreadable(name)) FirstRunDialog(state);
+    state.config = DecodeConfigRecord(ReadFirstRecord(name));
     SplitCommands(state);
     ReportMissingPrograms(state);
 }

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <random>
@@ -208,6 +209,17 @@ TEST(ConfigFile, AShortOrReadOnlyFileIsARunTimeError) {
     EXPECT_EQ(ErrorNumberOf([&] { LoadConfig(run.state); }), 5);
     EXPECT_EQ(ErrorNumberOf([&] { SaveConfig(run.state); }), 5);
     EXPECT_EQ(ReadFile("ro.cfg"), std::string(726, '\0'));
+}
+
+TEST(ConfigFile, AnUnreadableFileIsARunTimeErrorNotAFirstRun) {
+    if (::geteuid() == 0) GTEST_SKIP() << "the superuser reads every file";
+    test::ScratchDir dir;
+    WriteFile("TOLMA.CFG", std::string(726, '\0'));
+    ::chmod("TOLMA.CFG", 0200);
+    TestRun run;
+    run.state.ConfigFileName = "TOLMA.CFG";
+    EXPECT_EQ(ErrorNumberOf([&] { LoadConfig(run.state); }), 5);
+    EXPECT_EQ(run.screen().RowText(2), std::string(80, ' '));  // no dialog
 }
 
 TEST(ConfigFile, SavingIntoAMissingDirectoryIsAPathError) {
