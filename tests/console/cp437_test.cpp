@@ -24,10 +24,9 @@ TEST(Cp437, KnownGlyphs) {
         std::uint8_t byte;
         const char* utf8;
     } cases[] = {
-        {0x00, " "},         {0x01, "\u263A"}, {0x0D, "\u266A"}, {0x1B, "\u2190"},
-        {0x41, "A"},         {0x7F, "\u2302"}, {0x80, "\u00C7"}, {0x9E, "\u20A7"},
-        {0xB0, "\u2591"},    {0xC9, "\u2554"}, {0xCD, "\u2550"}, {0xDB, "\u2588"},
-        {0xE1, "\u00DF"},    {0xFE, "\u25A0"}, {0xFF, "\u00A0"},
+        {0x00, " "},      {0x01, "\u263A"}, {0x0D, "\u266A"}, {0x1B, "\u2190"}, {0x41, "A"},
+        {0x7F, "\u2302"}, {0x80, "\u00C7"}, {0x9E, "\u20A7"}, {0xB0, "\u2591"}, {0xC9, "\u2554"},
+        {0xCD, "\u2550"}, {0xDB, "\u2588"}, {0xE1, "\u00DF"}, {0xFE, "\u25A0"}, {0xFF, "\u00A0"},
     };
     for (const auto& c : cases) EXPECT_EQ(cp437::GlyphUtf8(c.byte), c.utf8) << int(c.byte);
 }

@@ -68,8 +68,14 @@ TEST(KeyDecoder, TerminalSequencesGiveDosKeys) {
         {"vt220 page down", "\x1b[6~", {0, 81}},
         {"rxvt home", "\x1b[7~", {0, 71}},
         {"rxvt end", "\x1b[8~", {0, 79}},
-        {"alt-a", "\x1b" "a", {0, 30}},
-        {"alt-A", "\x1b" "A", {0, 30}},
+        {"alt-a",
+         "\x1b"
+         "a",
+         {0, 30}},
+        {"alt-A",
+         "\x1b"
+         "A",
+         {0, 30}},
         {"enter as CR", "\r", {13}},
         {"enter as LF", "\n", {13}},
         {"backspace as DEL", "\x7f", {8}},
@@ -138,13 +144,31 @@ TEST(KeyDecoder, TypedUtf8MapsToCodePage437OrIsIgnored) {
         {"sharp s", "\xc3\x9f", {0xE1}},
         {"light shade", "\xe2\x96\x91", {0xB0}},
         {"no-break space", "\xc2\xa0", {0xFF}},
-        {"euro sign: not in the code page", "\xe2\x82\xac" "a", {'a'}},
-        {"emoji: not in the code page", "\xf0\x9f\x98\x80" "b", {'b'}},
+        {"euro sign: not in the code page",
+         "\xe2\x82\xac"
+         "a",
+         {'a'}},
+        {"emoji: not in the code page",
+         "\xf0\x9f\x98\x80"
+         "b",
+         {'b'}},
         // The screen symbol for 0Dh must not act as Enter.
-        {"eighth note is no Enter", "\xe2\x99\xaa" "c", {'c'}},
-        {"stray continuation byte", "\x80" "d", {'d'}},
-        {"invalid lead byte", "\xff" "e", {'e'}},
-        {"lead byte then ASCII", "\xc3" "f", {'f'}},
+        {"eighth note is no Enter",
+         "\xe2\x99\xaa"
+         "c",
+         {'c'}},
+        {"stray continuation byte",
+         "\x80"
+         "d",
+         {'d'}},
+        {"invalid lead byte",
+         "\xff"
+         "e",
+         {'e'}},
+        {"lead byte then ASCII",
+         "\xc3"
+         "f",
+         {'f'}},
         {"truncated at the timeout", "\xe2\x96", {}},
     };
     for (const Case& c : cases) {

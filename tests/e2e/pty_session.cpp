@@ -18,10 +18,18 @@ extern char** environ;
 
 namespace tolma::e2e {
 
-std::string TolmaBinary() { return TOLMA_E2E_TOLMA; }
-std::string Tolma32Binary() { return TOLMA_E2E_TOLMA32; }
-std::string SourceDir() { return TOLMA_E2E_SOURCE_DIR; }
-std::string BuildDir() { return TOLMA_E2E_BUILD_DIR; }
+std::string TolmaBinary() {
+    return TOLMA_E2E_TOLMA;
+}
+std::string Tolma32Binary() {
+    return TOLMA_E2E_TOLMA32;
+}
+std::string SourceDir() {
+    return TOLMA_E2E_SOURCE_DIR;
+}
+std::string BuildDir() {
+    return TOLMA_E2E_BUILD_DIR;
+}
 
 namespace {
 
@@ -354,14 +362,16 @@ termios PtySession::CurrentTermios() const {
     return now;
 }
 
-bool SameTermios(const termios& a, const termios& b) { return TermiosDifference(a, b).empty(); }
+bool SameTermios(const termios& a, const termios& b) {
+    return TermiosDifference(a, b).empty();
+}
 
 std::string TermiosDifference(const termios& a, const termios& b) {
     std::string difference;
     auto flag = [&](const char* name, tcflag_t x, tcflag_t y) {
         if (x != y)
-            difference += std::string(name) + " " + std::to_string(x) + " vs " +
-                          std::to_string(y) + "; ";
+            difference +=
+                std::string(name) + " " + std::to_string(x) + " vs " + std::to_string(y) + "; ";
     };
     flag("c_iflag", a.c_iflag, b.c_iflag);
     flag("c_oflag", a.c_oflag, b.c_oflag);

@@ -52,23 +52,25 @@ inline constexpr std::string_view kPgUp = "\x1b[5~";
 inline constexpr std::string_view kPgDn = "\x1b[6~";
 inline constexpr std::string_view kIns = "\x1b[2~";
 inline constexpr std::string_view kDel = "\x1b[3~";
-inline constexpr std::string_view kAltA = "\x1b" "a";
+inline constexpr std::string_view kAltA =
+    "\x1b"
+    "a";
 }  // namespace keys
 
 struct PtyOptions {
     // argv[0] is a path, or a bare name looked up in PATH (for "wine").
-    std::vector<std::string> argv;
+    std::vector<std::string> argv{};
     // Where the program starts; empty: the test's current directory.
-    std::string workingDirectory;
+    std::string workingDirectory{};
     // Added to (or replacing) the inherited environment. TERM is "xterm"
     // unless given here.
-    std::vector<std::pair<std::string, std::string>> environment;
+    std::vector<std::pair<std::string, std::string>> environment{};
     int columns = 80;
     int rows = 25;
     // Runs in the child just before exec (resource limits, signal
     // dispositions). The test process is single-threaded, so ordinary calls
     // are fine here; do not throw.
-    std::function<void()> beforeExec;
+    std::function<void()> beforeExec{};
 };
 
 // How the program ended.
@@ -76,11 +78,11 @@ struct ExitStatus {
     bool finished = false;  // false: still running when the wait ran out
     bool exited = false;    // ended by exit(): `code` holds the exit code
     int code = -1;
-    int signal = 0;         // ended by this signal
+    int signal = 0;  // ended by this signal
 };
 
 class PtySession {
-public:
+  public:
     // Starts the program; throws std::runtime_error when it cannot be
     // started (the reason in the message).
     explicit PtySession(const PtyOptions& options);
@@ -132,7 +134,7 @@ public:
     const termios& InitialTermios() const { return initialTermios_; }
     termios CurrentTermios() const;
 
-private:
+  private:
     friend struct PtySessionCallbacks;
     void Feed(const char* bytes, std::size_t size);
     bool ReadOnce(int timeoutMs);

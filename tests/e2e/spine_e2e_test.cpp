@@ -2,13 +2,12 @@
 // exit codes, Ctrl-C and signals leaving the terminal as it was, and a
 // run-time error reported in ERROR.LOG beside the program.
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
-
-#include <gtest/gtest.h>
 
 #include <filesystem>
 #include <regex>
@@ -71,8 +70,7 @@ TEST(Spine, UsageScreenShowsItsTextsInColourAndEndsWithOne) {
         ASSERT_TRUE(session.WaitForText("As Config File")) << session.ScreenText();
 
         std::string exe = c.win32 ? "TOLMA32.EXE" : "TOLMA.EXE";
-        EXPECT_EQ(Row(session, 2),
-                  "Usage: " + exe + " <name of message file> [switch]");
+        EXPECT_EQ(Row(session, 2), "Usage: " + exe + " <name of message file> [switch]");
         EXPECT_EQ(Row(session, 4), "<name of message file> = Mandatory");
         EXPECT_EQ(Row(session, 6), "[switch] = Optional");
         EXPECT_EQ(Row(session, 8), "Switches:");
@@ -189,9 +187,7 @@ TEST(Spine, TerminationSignalsRestoreTheTerminal) {
 }
 
 TEST(Spine, TooSmallATerminalGetsAClearMessage) {
-    const struct {
-        int columns, rows;
-    } sizes[] = {{79, 25}, {80, 24}};
+    const struct { int columns, rows; } sizes[] = {{79, 25}, {80, 24}};
     for (const auto& size : sizes) {
         SCOPED_TRACE(std::to_string(size.columns) + "x" + std::to_string(size.rows));
         ScratchDir dir;

@@ -44,8 +44,9 @@ std::string TermiosText(int fd) {
 }
 
 std::string RunText(const tolma::ChildResult& result, const tolma::Screen& screen) {
-    return "started:" + std::to_string(result.started) + " status:" +
-           std::to_string(result.status) + " error:" + std::to_string(result.startError) +
+    return "started:" + std::to_string(result.started) +
+           " status:" + std::to_string(result.status) +
+           " error:" + std::to_string(result.startError) +
            " cursor:" + std::to_string(screen.CursorColumn()) + "," +
            std::to_string(screen.CursorRow());
 }
@@ -75,7 +76,7 @@ int Probe(const std::string& resultsPath, const std::string& self) {
 
     screen.GotoXY(1, 20);
     screen.TextColor(7);
-    screen.Write("READY");
+    screen.Write("READY\a");
     backend->Present(screen);
     results.flush();
     std::string keys;

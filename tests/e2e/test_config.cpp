@@ -26,7 +26,8 @@ ConfigRecord QuietConfig() {
 void WriteConfigFile(const std::string& path, const ConfigRecord& record) {
     auto bytes = EncodeConfigRecord(record);
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    out.write(reinterpret_cast<const char*>(bytes.data()),
+              static_cast<std::streamsize>(bytes.size()));
     if (!out) throw std::runtime_error("cannot write " + path);
 }
 

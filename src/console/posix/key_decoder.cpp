@@ -13,10 +13,18 @@ using Status = DecodedKey::Status;
 
 constexpr char kEsc = '\x1b';
 
-DecodedKey Character(int c, std::size_t length) { return {Status::Key, length, c, 0}; }
-DecodedKey Extended(int scanCode, std::size_t length) { return {Status::Key, length, 0, scanCode}; }
-DecodedKey Partial() { return {Status::Partial, 0, 0, 0}; }
-DecodedKey Drop(std::size_t length) { return {Status::Invalid, length, 0, 0}; }
+DecodedKey Character(int c, std::size_t length) {
+    return {Status::Key, length, c, 0};
+}
+DecodedKey Extended(int scanCode, std::size_t length) {
+    return {Status::Key, length, 0, scanCode};
+}
+DecodedKey Partial() {
+    return {Status::Partial, 0, 0, 0};
+}
+DecodedKey Drop(std::size_t length) {
+    return {Status::Invalid, length, 0, 0};
+}
 
 // CSI sequences: "ESC [" + parameters + final byte. xterm and rxvt send
 // letters for the cursor keys; VT220, rxvt and the Linux console send a
@@ -27,11 +35,19 @@ struct CsiKey {
     int scanCode;
 };
 constexpr std::array<CsiKey, 14> kCsiKeys = {{
-    {"", 'A', scan::kUp},     {"", 'B', scan::kDown},  {"", 'C', scan::kRight},
-    {"", 'D', scan::kLeft},   {"", 'H', scan::kHome},  {"", 'F', scan::kEnd},
-    {"1", '~', scan::kHome},  {"7", '~', scan::kHome},  // VT220/Linux, rxvt
-    {"4", '~', scan::kEnd},   {"8", '~', scan::kEnd},   // VT220/Linux, rxvt
-    {"2", '~', scan::kIns},   {"3", '~', scan::kDel},  {"5", '~', scan::kPgUp},
+    {"", 'A', scan::kUp},
+    {"", 'B', scan::kDown},
+    {"", 'C', scan::kRight},
+    {"", 'D', scan::kLeft},
+    {"", 'H', scan::kHome},
+    {"", 'F', scan::kEnd},
+    {"1", '~', scan::kHome},
+    {"7", '~', scan::kHome},  // VT220/Linux, rxvt
+    {"4", '~', scan::kEnd},
+    {"8", '~', scan::kEnd},  // VT220/Linux, rxvt
+    {"2", '~', scan::kIns},
+    {"3", '~', scan::kDel},
+    {"5", '~', scan::kPgUp},
     {"6", '~', scan::kPgDn},
 }};
 
@@ -50,8 +66,12 @@ constexpr std::array<Ss3Key, 6> kSs3Keys = {{
     {'F', scan::kEnd},
 }};
 
-bool IsCsiParameter(unsigned char c) { return c >= 0x20 && c <= 0x3F; }
-bool IsCsiFinal(unsigned char c) { return c >= 0x40 && c <= 0x7E; }
+bool IsCsiParameter(unsigned char c) {
+    return c >= 0x20 && c <= 0x3F;
+}
+bool IsCsiFinal(unsigned char c) {
+    return c >= 0x40 && c <= 0x7E;
+}
 
 DecodedKey DecodeCsi(std::string_view bytes) {
     // bytes starts with ESC [

@@ -97,7 +97,7 @@ std::uint16_t StatusOf(int waitStatus) {
 // Ignores SIGINT and SIGQUIT for a scope: a Ctrl-C typed to the child
 // reaches the whole foreground group, and is the child's business.
 class BreakSetAside {
-public:
+  public:
     BreakSetAside() {
         struct sigaction ignore {};
         ignore.sa_handler = SIG_IGN;
@@ -109,7 +109,7 @@ public:
         ::sigaction(SIGQUIT, &quit_, nullptr);
     }
 
-private:
+  private:
     struct sigaction int_ {};
     struct sigaction quit_ {};
 };
@@ -170,7 +170,9 @@ TerminalBackend::~TerminalBackend() {
     terminal::Restore();
 }
 
-void TerminalBackend::Send(const std::string& bytes) { output_ += bytes; }
+void TerminalBackend::Send(const std::string& bytes) {
+    output_ += bytes;
+}
 
 void TerminalBackend::Flush() {
     std::size_t done = 0;
@@ -243,8 +245,7 @@ bool TerminalBackend::WaitForKey(int timeoutMs) {
     std::uint32_t start = MonotonicMs();
     for (;;) {
         DecodeInput(false);
-        if (!input_.empty() &&
-            static_cast<int>(MonotonicMs() - lastInputTick_) >= kEscTimeoutMs)
+        if (!input_.empty() && static_cast<int>(MonotonicMs() - lastInputTick_) >= kEscTimeoutMs)
             DecodeInput(true);
         if (!keys_.empty()) return true;
         int wait = timeoutMs;
@@ -352,7 +353,9 @@ DateTime TerminalBackend::Now() {
     return result;
 }
 
-std::uint32_t TerminalBackend::TickCount() { return MonotonicMs(); }
+std::uint32_t TerminalBackend::TickCount() {
+    return MonotonicMs();
+}
 
 namespace platform {
 

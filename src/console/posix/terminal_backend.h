@@ -21,7 +21,7 @@ namespace tolma {
 inline constexpr int kNoScreenExitCode = 1;
 
 class TerminalBackend : public Backend {
-public:
+  public:
     // Takes the terminal on `fd` (standard input, which must also be where
     // standard output goes) into raw mode. Throws ProgramExit with
     // kNoScreenExitCode, after a message on standard error, when there is no
@@ -40,7 +40,7 @@ public:
     DateTime Now() override;
     std::uint32_t TickCount() override;
 
-private:
+  private:
     void Send(const std::string& bytes);
     void Flush();
     // Reads what the terminal has sent, waiting up to `timeoutMs` (-1: no

@@ -88,7 +88,9 @@ void OnStop(int signal) {
     errno = savedErrno;
 }
 
-void RestoreAtExit() { Restore(); }
+void RestoreAtExit() {
+    Restore();
+}
 
 void RestoreOnTerminate() {
     Restore();
