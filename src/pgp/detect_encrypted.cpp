@@ -85,7 +85,8 @@ void DetectEncrypted(RunState& state) {
     // back the message as it came, not a copy stripped of its quoting.
     const std::string original = ReadWholeFile(message);
     RewriteWithoutQuotes(message);
-    if (!DecryptAndQuote(state)) RewriteFile(message, [&](OutputFile& out) { out.Write(original); });
+    if (!DecryptAndQuote(state))
+        RewriteFile(message, [&](OutputFile& out) { out.Write(original); });
 }
 
 }  // namespace tolma

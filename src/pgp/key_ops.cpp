@@ -90,8 +90,7 @@ void AdoptKeys(RunState& state) {
     const std::string message = state.MessageFileName.str();
     if (!FileExists(message)) {
         console.WriteLn();
-        PipeWrite(console,
-                  "|09M|01essage |09f|01ile |09i|01s |09e|01mpty|07! |09A|01borting|07.");
+        PipeWrite(console, "|09M|01essage |09f|01ile |09i|01s |09e|01mpty|07! |09A|01borting|07.");
         console.Delay(1500);
         console.ClrScr();
         return;
@@ -138,7 +137,9 @@ void RemoveKey(RunState& state) {
     console.ClrScr();
 }
 
-void EditSecretKey(RunState& state) { KeyOperation(state, UserTail("-ke", state)); }
+void EditSecretKey(RunState& state) {
+    KeyOperation(state, UserTail("-ke", state));
+}
 
 void GenerateKeyPair(RunState& state) {
     PgpTail tail;

@@ -82,6 +82,8 @@ bool DecryptAndQuote(RunState& state) {
     return decrypted;
 }
 
-void DecryptMessage(RunState& state) { DecryptAndQuote(state); }
+void DecryptMessage(RunState& state) {
+    DecryptAndQuote(state);
+}
 
 }  // namespace tolma

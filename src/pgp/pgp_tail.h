@@ -15,7 +15,7 @@
 namespace tolma {
 
 class PgpTail {
-public:
+  public:
     // An option or file name: shown as it is, passed as one argument.
     PgpTail& Word(std::string_view word);
     // A user, recipient or key name: shown between double quotes, passed as
@@ -28,7 +28,7 @@ public:
     // then what is left of the item the cut falls in.
     std::vector<std::string> Arguments(std::size_t limit) const;
 
-private:
+  private:
     struct Item {
         std::string value;
         bool quoted;

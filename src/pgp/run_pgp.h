@@ -49,7 +49,7 @@ PgpRun RunPgp(RunState& state, const PgpTail& tail, std::size_t limit,
 // a termination signal puts it back, and so does leaving the scope by an
 // exception; the owner settles it as the run's outcome asks.
 class MessageWorkFile {
-public:
+  public:
     explicit MessageWorkFile(RunState& state) : state_(state) {}
     ~MessageWorkFile();
     MessageWorkFile(const MessageWorkFile&) = delete;
@@ -67,7 +67,7 @@ public:
     // True while the message sits in the work file.
     bool HoldsMessage() const { return holds_; }
 
-private:
+  private:
     RunState& state_;
     bool holds_ = false;
 };

@@ -1,9 +1,8 @@
 // The PGP operations end to end with real GnuPG: the built tolma on a
 // pseudo-terminal, the project's PGP 2.x shim over pgpgpg, and a throwaway
 // GnuPG home with a demo key that has no pass phrase.
-#include <unistd.h>
-
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -46,7 +45,7 @@ std::string Capture(const std::string& command, int* status = nullptr) {
 }
 
 class PgpEndToEnd : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         home_ = dir_ / "gnupg";
         int status = -1;
@@ -138,9 +137,9 @@ TEST_F(PgpEndToEnd, EncryptAndSignThenDecryptSwitchQuotesTheText) {
 TEST_F(PgpEndToEnd, QuotedEncryptedReplyIsDetectedDecryptedAndQuoted) {
     test::WriteFile(dir_ / "plain.txt", "secret line\n");
     int status = -1;
-    std::string armour = Gpg("--armor --encrypt --recipient 'TOLMA Demo' --output - '" +
-                                 (dir_ / "plain.txt") + "'",
-                             &status);
+    std::string armour =
+        Gpg("--armor --encrypt --recipient 'TOLMA Demo' --output - '" + (dir_ / "plain.txt") + "'",
+            &status);
     ASSERT_EQ(status, 0);
     std::string reply = "JD wrote:\r\n";
     std::istringstream lines(armour);
@@ -162,10 +161,12 @@ TEST_F(PgpEndToEnd, KeyManagementAppendsThePublicKeyAndShowsTheKeyring) {
     session.SendKeys("m");
     ASSERT_TRUE(session.WaitForText("Append Your Public Key")) << session.ScreenText();
     session.SendKeys("1");
-    ASSERT_TRUE(session.WaitUntil([&] { return !test::Exists(dir_ / "TOLMA.ASC") &&
-                                               Message().find("END PGP PUBLIC KEY BLOCK") !=
-                                                   std::string::npos; },
-                                  30000))
+    ASSERT_TRUE(session.WaitUntil(
+        [&] {
+            return !test::Exists(dir_ / "TOLMA.ASC") &&
+                   Message().find("END PGP PUBLIC KEY BLOCK") != std::string::npos;
+        },
+        30000))
         << session.ScreenText();
     ASSERT_TRUE(session.WaitForText("Append Your Public Key")) << session.ScreenText();
     session.SendKeys("3");
@@ -215,8 +216,7 @@ TEST_F(PgpEndToEnd, PgpThatCannotStartIsReportedAndTheMessageStays) {
 
 TEST_F(PgpEndToEnd, TypedRecipientReachesTheRealChildAsOneArgument) {
     std::filesystem::create_directory(dir_ / "fake");
-    std::filesystem::create_symlink(SourceDir() + "/tests/support/fake_pgp/pgp",
-                                    dir_ / "fake/pgp");
+    std::filesystem::create_symlink(SourceDir() + "/tests/support/fake_pgp/pgp", dir_ / "fake/pgp");
     config_.PgpPath = dir_ / "fake/";
     PtyOptions options = Options({"msg.txt", "/N"});
     options.environment.push_back({"FAKE_PGP_LOG", dir_ / "pgp.log"});

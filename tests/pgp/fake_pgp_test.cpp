@@ -1,10 +1,9 @@
 // The operations against a real child process: the fake PGP script, started
 // for real with the argument list the operation built, shows where argument
 // boundaries fall and what a failing or missing PGP leaves behind.
+#include <gtest/gtest.h>
 #include <spawn.h>
 #include <sys/wait.h>
-
-#include <gtest/gtest.h>
 
 #include <cerrno>
 #include <cstdlib>
@@ -27,8 +26,7 @@ using test::PgpFixture;
 using test::ReadFile;
 
 std::string FakePgpDir() {
-    return (std::filesystem::path(__FILE__).parent_path().parent_path() / "support" /
-            "fake_pgp")
+    return (std::filesystem::path(__FILE__).parent_path().parent_path() / "support" / "fake_pgp")
                .string() +
            "/";
 }
@@ -44,7 +42,8 @@ ChildResult Spawn(const test::ChildRun& run) {
     if (error != 0) return ChildResult{false, DosErrorNumber(error, IoDirection::Read), 0};
     int status = 0;
     ::waitpid(pid, &status, 0);
-    if (WIFSIGNALED(status)) return ChildResult{true, 0, static_cast<std::uint16_t>(256 + WTERMSIG(status))};
+    if (WIFSIGNALED(status))
+        return ChildResult{true, 0, static_cast<std::uint16_t>(256 + WTERMSIG(status))};
     return ChildResult{true, 0, static_cast<std::uint16_t>(WEXITSTATUS(status))};
 }
 
@@ -56,8 +55,8 @@ struct FakePgpRun : PgpFixture {
         ::setenv("FAKE_PGP_LOG", (dir / "pgp.log").c_str(), 1);
     }
     ~FakePgpRun() {
-        for (const char* name :
-             {"FAKE_PGP_LOG", "FAKE_PGP_EXIT", "FAKE_PGP_OUTPUT", "FAKE_PGP_TEXT", "FAKE_PGP_KEEP_INPUT"})
+        for (const char* name : {"FAKE_PGP_LOG", "FAKE_PGP_EXIT", "FAKE_PGP_OUTPUT",
+                                 "FAKE_PGP_TEXT", "FAKE_PGP_KEEP_INPUT"})
             ::unsetenv(name);
     }
     std::string Log() const { return Exists(dir / "pgp.log") ? ReadFile(dir / "pgp.log") : ""; }
@@ -68,8 +67,9 @@ TEST(FakePgp, TypedNamesReachPgpAsExactlyOneArgumentEach) {
     f.t.state.config.UserName = "ME\" -o pwned; touch x";
     f.t.backend.Type("bob\" -o stray; ls\r");
     EncryptMessage(f.t.state, 27, 22);
-    EXPECT_EQ(f.Log(),
-              "-eatw\nTOLMA.TMP\nbob\" -o stray; ls\n-u\nME\" -o pwned; touch x\n-o\nMSG.TXT\n<end>\n");
+    EXPECT_EQ(
+        f.Log(),
+        "-eatw\nTOLMA.TMP\nbob\" -o stray; ls\n-u\nME\" -o pwned; touch x\n-o\nMSG.TXT\n<end>\n");
     EXPECT_FALSE(Exists("stray"));
     EXPECT_FALSE(Exists("pwned"));
     EXPECT_FALSE(Exists("x"));

@@ -149,7 +149,11 @@ std::string ColourClasses(const test::TestRun& t, int column, int row, int lengt
     std::string classes;
     for (int c = column; c < column + length; ++c) {
         std::uint8_t a = t.Attr(c, row);
-        classes += a == kWhite ? 'w' : a == kGrey ? 'g' : a == kFillAttr ? 'f' : a == kTypedAttr ? 't' : '?';
+        classes += a == kWhite       ? 'w'
+                   : a == kGrey      ? 'g'
+                   : a == kFillAttr  ? 'f'
+                   : a == kTypedAttr ? 't'
+                                     : '?';
     }
     return classes;
 }
@@ -162,8 +166,10 @@ struct PromptCase {
 
 TEST(AskRecipient, PromptCellsFromTheMenuAndFromTheSwitch) {
     const PromptCase cases[] = {
-        {"EncryptMessage, menu", 27, 22, [](RunState& s, int x, int y) { EncryptMessage(s, x, y); }},
-        {"EncryptMessage, switch", 1, 1, [](RunState& s, int x, int y) { EncryptMessage(s, x, y); }},
+        {"EncryptMessage, menu", 27, 22,
+         [](RunState& s, int x, int y) { EncryptMessage(s, x, y); }},
+        {"EncryptMessage, switch", 1, 1,
+         [](RunState& s, int x, int y) { EncryptMessage(s, x, y); }},
         {"EncryptSignMessage, menu", 27, 22,
          [](RunState& s, int x, int y) { EncryptSignMessage(s, x, y); }},
         {"EncryptSignMessage, switch", 1, 1,
@@ -218,8 +224,8 @@ TEST(AskRecipient, NamesThatLookLikeOptionsStayOneArgument) {
     f.t.backend.Type("a\" -o b; c \"d\r");
     EncryptMessage(f.t.state, 1, 1);
     ASSERT_EQ(f.t.backend.runs.size(), 1u);
-    const std::vector<std::string> args = {"-eatw", "TOLMA.TMP", "a\" -o b; c \"d", "-u",
-                                           "x\" -o /tmp/evil; rm", "-o", kMessage};
+    const std::vector<std::string> args = {
+        "-eatw", "TOLMA.TMP", "a\" -o b; c \"d", "-u", "x\" -o /tmp/evil; rm", "-o", kMessage};
     EXPECT_EQ(f.t.backend.runs[0].args, args);
 }
 

@@ -18,13 +18,13 @@ inline constexpr const char* kOriginal = "Dear Bob,\r\nthe plans are ready.\r\n"
 
 // What the screen and the work file held at the moment PGP was started.
 struct RunSnapshot {
-    std::string row2;            // the shown command line (trailing blanks cut)
-    std::string row3;            // the separator row's characters
-    std::uint8_t row3Attr = 0;   // ... and the attribute of its first cell
+    std::string row2;           // the shown command line (trailing blanks cut)
+    std::string row3;           // the separator row's characters
+    std::uint8_t row3Attr = 0;  // ... and the attribute of its first cell
     int cursorColumn = 0, cursorRow = 0;
     bool workFileExisted = false;
-    std::string workFile;        // TOLMA.TMP's bytes
-    unsigned workFileMode = 0;   // and its permission bits
+    std::string workFile;       // TOLMA.TMP's bytes
+    unsigned workFileMode = 0;  // and its permission bits
     bool messageExisted = false;
 };
 
