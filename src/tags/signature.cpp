@@ -38,7 +38,8 @@ Text<10> TimeText(const DateTime& now) {
 
 void ReportMissingSignature(Console& console, std::string_view name) {
     console.WriteLn();
-    PipeWriteLn(console, "|15Can't open signature file |07- |15" + std::string(name));
+    PipeWrite(console, "|15Can't open signature file |07- |15");
+    console.WriteLn(name);
     console.WriteLn();
     WaitEnter(console);
 }

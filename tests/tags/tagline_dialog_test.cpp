@@ -96,6 +96,21 @@ TEST(TaglineDialog, AcceptanceAppendsWhatToAdd) {
     }
 }
 
+TEST(TaglineDialog, MissingSignatureIsReportedAndTheTaglineStillAppended) {
+    DialogRun dialog;
+    dialog.run.state.config.SignatureFile = "GONE.SIG";
+    ASSERT_FALSE(dialog.Run("Y"));
+    // The report is drawn in the dialog window, from screen row 4.
+    EXPECT_EQ(dialog.run.Text(1, 5, 37), "Can't open signature file - GONE.SIG ");
+    EXPECT_EQ(dialog.run.Text(1, 7, 25), "Press <ENTER> To Continue");
+    EXPECT_EQ(dialog.Message(), kMessage);
+
+    DialogRun accepted;
+    accepted.run.state.config.SignatureFile = "GONE.SIG";
+    ASSERT_TRUE(accepted.Run("Yx\r"));
+    EXPECT_EQ(accepted.Message(), kMessage + kTagLineAppended);
+}
+
 TEST(TaglineDialog, ShowsTheTaglineAndTheMenu) {
     DialogRun dialog;
     ASSERT_FALSE(dialog.Run(""));
