@@ -43,7 +43,9 @@ TagFile::TagFile(const std::string& name) {
     size_ = EndPosition(file_);
 }
 
-TagFile::~TagFile() { Close(); }
+TagFile::~TagFile() {
+    Close();
+}
 
 void TagFile::Close() {
     if (file_) std::fclose(file_);

@@ -12,7 +12,7 @@
 namespace tolma {
 
 class TagFile {
-public:
+  public:
     // Opens for reading and writing, as record files are opened; a file that
     // cannot be opened so (missing, read-only) is a run-time error.
     explicit TagFile(const std::string& name);
@@ -27,7 +27,7 @@ public:
     std::uint64_t BytesRead() const { return bytesRead_; }
     void Close();
 
-private:
+  private:
     std::FILE* file_ = nullptr;
     std::uint64_t size_ = 0;
     std::uint64_t bytesRead_ = 0;

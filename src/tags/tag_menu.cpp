@@ -44,11 +44,17 @@ WhatToAdd NextWhatToAdd(WhatToAdd what) {
     return WhatToAdd::TagAndSig;
 }
 
-bool HasSpellChecker(const RunState& state) { return state.config.SpellChecker != "NONE"; }
+bool HasSpellChecker(const RunState& state) {
+    return state.config.SpellChecker != "NONE";
+}
 
-int SelectionRow(const RunState& state) { return HasSpellChecker(state) ? 9 : 8; }
+int SelectionRow(const RunState& state) {
+    return HasSpellChecker(state) ? 9 : 8;
+}
 
-void SetDialogWindow(Console& console) { console.Window(1, 4, 79, 25); }
+void SetDialogWindow(Console& console) {
+    console.Window(1, 4, 79, 25);
+}
 
 void ClearLineAt(Console& console, int column, int row) {
     console.GotoXY(column, row);

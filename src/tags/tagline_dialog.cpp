@@ -55,8 +55,8 @@ void Accept(RunState& state, WhatToAdd what) {
 
 bool IsMenuKey(const RunState& state, std::uint8_t key) {
     if (key == 'R') return HasSpellChecker(state);
-    return key == 13 || key == 27 || std::string_view("CLNQSTY").find(static_cast<char>(key)) !=
-                                         std::string_view::npos;
+    return key == 13 || key == 27 ||
+           std::string_view("CLNQSTY").find(static_cast<char>(key)) != std::string_view::npos;
 }
 
 std::uint8_t ReadMenuKey(RunState& state) {

@@ -128,7 +128,8 @@ TEST(EditMessage, SpellCheckerPrompt) {
         edit.run.backend.Type(c.keys);
         EditMessage(edit.run.state);
         EXPECT_EQ(edit.Programs(), c.programs);
-        if (c.programs.size() == 2) EXPECT_EQ(edit.run.backend.runs[1].args, (Words{"-x", "MSG.TXT"}));
+        if (c.programs.size() == 2)
+            EXPECT_EQ(edit.run.backend.runs[1].args, (Words{"-x", "MSG.TXT"}));
         EXPECT_EQ(edit.run.backend.KeysLeft(), 0u);
     }
 

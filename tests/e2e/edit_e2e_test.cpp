@@ -57,8 +57,9 @@ TEST(EditCycle, EditorTaglineAndSignatureReachTheMessage) {
     EXPECT_EQ(session.Text(1, 7, 28), "C - Change Tagfile - " + work.dir.path().substr(0, 7));
     session.SendKeys("y");
     // The main menu follows the switch; Esc leaves it.
-    session.WaitUntil([&] { return !session.Running() || session.ScreenText().find("Y - Use") ==
-                                                             std::string::npos; });
+    session.WaitUntil([&] {
+        return !session.Running() || session.ScreenText().find("Y - Use") == std::string::npos;
+    });
     session.WaitForQuiet();
     if (session.Running()) session.SendKeys(keys::kEsc);
     ExitStatus status = session.WaitForExit();
@@ -78,8 +79,9 @@ TEST(EditCycle, QuitInTheDialogKeepsOnlyTheEditorsWork) {
     PtySession session(work.EditSwitchRun());
     ASSERT_TRUE(session.WaitForText("Q - Quit, No Tag or Sig")) << session.ScreenText();
     session.SendKeys("q");
-    session.WaitUntil([&] { return !session.Running() || session.ScreenText().find("Q - Quit") ==
-                                                             std::string::npos; });
+    session.WaitUntil([&] {
+        return !session.Running() || session.ScreenText().find("Q - Quit") == std::string::npos;
+    });
     session.WaitForQuiet();
     if (session.Running()) session.SendKeys(keys::kEsc);
     ExitStatus status = session.WaitForExit();

@@ -141,11 +141,12 @@ TEST(TaglineDialog, WhatToAddCyclesWithoutTraces) {
     for (Edition edition : {Edition::Dos, Edition::Win32}) {
         const char* shown[] = {"SIG ONLY    ", "TAG ONLY    ", "TAG & SIG   "};
         for (int presses = 1; presses <= 3; ++presses) {
-            SCOPED_TRACE(::testing::Message() << presses << " presses, edition "
-                                              << static_cast<int>(edition));
+            SCOPED_TRACE(::testing::Message()
+                         << presses << " presses, edition " << static_cast<int>(edition));
             DialogRun dialog(edition);
             ASSERT_FALSE(dialog.Run(std::string(presses, 'T')));
-            EXPECT_EQ(dialog.run.Text(1, 9, 30), "T - What To Add - " + std::string(shown[presses - 1]));
+            EXPECT_EQ(dialog.run.Text(1, 9, 30),
+                      "T - What To Add - " + std::string(shown[presses - 1]));
         }
     }
 }
@@ -214,8 +215,8 @@ TEST(TaglineDialog, DotsElsewhereAreNoTagline) {
     DialogRun dialog;
     WriteFile("MSG.TXT", "Hello...\r\n ...x\r\n..\r\n");
     ASSERT_TRUE(dialog.Run("Y"));
-    EXPECT_EQ(dialog.Message(), "Hello...\r\n ...x\r\n..\r\n" + std::string(kSignature) +
-                                    kTagLineAppended);
+    EXPECT_EQ(dialog.Message(),
+              "Hello...\r\n ...x\r\n..\r\n" + std::string(kSignature) + kTagLineAppended);
 }
 
 TEST(TaglineDialog, MissingMessageEndsAtOnce) {
@@ -272,7 +273,8 @@ TEST(TagFilePicker, OffersTheFirst26InDirectoryOrder) {
     ASSERT_FALSE(choose.Run("CZ"));
     std::string chosen = choose.dir / ("tags/" + order[25]);
     EXPECT_EQ(choose.run.state.tags.CurrentTagFile, chosen);
-    EXPECT_EQ(choose.run.state.tags.ChosenTagline, ReadFile(chosen).substr(0, ReadFile(chosen).size() - 2));
+    EXPECT_EQ(choose.run.state.tags.ChosenTagline,
+              ReadFile(chosen).substr(0, ReadFile(chosen).size() - 2));
     // Tidied: the slots are gone, the new name and the prompt are shown.
     for (int row = 12; row <= 22; ++row) EXPECT_EQ(choose.Row(row), std::string(80, ' ')) << row;
     EXPECT_EQ(choose.run.Text(1, 7, 21), "C - Change Tagfile - ");
@@ -341,7 +343,8 @@ TEST(TagFilePicker, TypedNames) {
 TEST(SigFilePicker, OffersTheFirstTenAndIgnoresEmptySlots) {
     DialogRun dialog;
     dialog.UseTagDirectory("sigs");
-    for (int i = 0; i < 12; ++i) WriteFile(dialog.dir / ("sigs/S" + std::to_string(i) + ".SIG"), "s\r\n");
+    for (int i = 0; i < 12; ++i)
+        WriteFile(dialog.dir / ("sigs/S" + std::to_string(i) + ".SIG"), "s\r\n");
     std::vector<std::string> order = platform::FindFiles(dialog.dir / "sigs/", "*.SIG");
     ASSERT_FALSE(dialog.Run("S"));
     for (int d = 0; d < 10; ++d) {
@@ -355,7 +358,8 @@ TEST(SigFilePicker, OffersTheFirstTenAndIgnoresEmptySlots) {
 
     DialogRun three;
     three.UseTagDirectory("sigs");
-    for (int i = 0; i < 3; ++i) WriteFile(three.dir / ("sigs/S" + std::to_string(i) + ".SIG"), "s\r\n");
+    for (int i = 0; i < 3; ++i)
+        WriteFile(three.dir / ("sigs/S" + std::to_string(i) + ".SIG"), "s\r\n");
     ASSERT_FALSE(three.Run("S5"));
     EXPECT_EQ(three.run.state.tags.CurrentSigFile, "MY.SIG");
     EXPECT_EQ(three.run.Text(1, 11, 12), "Selection:  ");
@@ -377,8 +381,8 @@ TEST(SigFilePicker, TypedAnswers) {
     } cases[] = {
         {"Snone\r", "NONE", "NONE"},
         {"SOther.Sig\r", "Other.Sig", "Other.Sig"},
-        {"Sab\r", "MY.SIG", "MY.SIG"},          // two characters are refused
-        {"SGONE.SIG\r", "MY.SIG", "MY.SIG"},    // a missing file is refused
+        {"Sab\r", "MY.SIG", "MY.SIG"},        // two characters are refused
+        {"SGONE.SIG\r", "MY.SIG", "MY.SIG"},  // a missing file is refused
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.keys);
@@ -403,8 +407,9 @@ TEST(RandomTen, PicksTenAndTakesTheChosenSlot) {
     WriteFile("MANY.TAG", bytes);
     dialog.run.state.config.DefaultTagFile = "MANY.TAG";
     ASSERT_FALSE(dialog.Run("L"));
-    for (int i = 0; i < 10; ++i) EXPECT_EQ(dialog.run.Text(1, i + 2, 18).substr(0, 18),
-                                           std::to_string(i) + " - Saying number ");
+    for (int i = 0; i < 10; ++i)
+        EXPECT_EQ(dialog.run.Text(1, i + 2, 18).substr(0, 18),
+                  std::to_string(i) + " - Saying number ");
     EXPECT_EQ(dialog.run.Text(1, 12, 20), "A - List Another Ten");
     EXPECT_EQ(dialog.run.Text(1, 13, 19), "Enter/Esc - Abort  ");
     EXPECT_EQ(dialog.run.Text(1, 15, 11), "Selection: ");
@@ -435,8 +440,8 @@ TEST(RandomTen, EscRestoresTheShownTaglineCutTo80) {
     WriteFile("LONG.TAG", longLine + "\r\n");
     dialog.run.state.config.DefaultTagFile = "LONG.TAG";
     ASSERT_TRUE(dialog.Run("L\x1bY"));
-    EXPECT_EQ(dialog.Message(), kMessage + std::string(kSignature) + "\r\n... " +
-                                    longLine.substr(0, 80) + "\r\n");
+    EXPECT_EQ(dialog.Message(),
+              kMessage + std::string(kSignature) + "\r\n... " + longLine.substr(0, 80) + "\r\n");
 }
 
 }  // namespace
