@@ -52,6 +52,9 @@ PgpRun RunPgp(RunState& state, const PgpTail& tail, std::size_t limit,
     if (preparation.pointA) preparation.pointA();
     DrawSeparatorAtRow3(console);
     if (preparation.pointB) preparation.pointB();
+    // The cut list goes to PGP as it is: a host command line has no 126
+    // character limit, and cutting the message file's name there would send
+    // PGP's output to another file.
     return PgpRun{console.RunProgram(program.str(), tail.Arguments(limit))};
 }
 
@@ -104,6 +107,8 @@ void PgpErrorReport(RunState& state, const PgpRun& run, MessageWorkFile* workFil
     PipeWrite(console, "|07PGP Reported error #|15");
     console.Write(std::to_string(run.Number()));
     PipeWriteLn(console, "|07.");
+    // A launch failure shows its own error number, and says what happened,
+    // since PGP itself never ran to report anything.
     if (!run.child.started) PipeWriteLn(console, "|07PGP could not be started.");
     console.WriteLn();
     PipeWrite(console, "Press <|15ENTER|07> to return to TOLMA");
