@@ -124,7 +124,6 @@ TEST(FakePgp, MissingProgramIsReportedWithTheLaunchErrorAndNothingIsLost) {
     EXPECT_THROW(SignMessage(f.t.state), test::OutOfKeys);
     EXPECT_EQ(f.t.Text(1, 1, 23), "PGP Reported error #2. ");
     EXPECT_EQ(f.t.Text(1, 2, 25), "PGP could not be started.");
-    f.t.backend.Type("\r");
 }
 
 TEST(FakePgp, MissingProgramAfterEnterLeavesTheMessageInPlace) {
@@ -133,6 +132,29 @@ TEST(FakePgp, MissingProgramAfterEnterLeavesTheMessageInPlace) {
     f.t.backend.Type("\r");
     SignMessage(f.t.state);
     EXPECT_EQ(ReadFile(kMessage), kOriginal);
+    EXPECT_FALSE(Exists("TOLMA.TMP"));
+}
+
+TEST(FakePgp, FailedDecryptionAfterTheStartUpCheckRestoresTheQuotedReply) {
+    FakePgpRun f;
+    const std::string reply =
+        "JD wrote:\r\n"
+        " JD> -----BEGIN PGP MESSAGE-----\r\n"
+        " JD> hQEMA1234\r\n"
+        " JD> -----END PGP MESSAGE-----\r\n";
+    test::WriteFile(kMessage, reply);
+    ::setenv("FAKE_PGP_EXIT", "1", 1);
+    ::setenv("FAKE_PGP_KEEP_INPUT", (f.dir / "input").c_str(), 1);
+    f.t.backend.Type("y\r");
+    DetectEncrypted(f.t.state);
+    // PGP was handed the block without its prefixes ...
+    EXPECT_EQ(ReadFile(f.dir / "input"),
+              "JD wrote:\r\n"
+              "-----BEGIN PGP MESSAGE-----\r\n"
+              "hQEMA1234\r\n"
+              "-----END PGP MESSAGE-----\r\n");
+    // ... and after its failure the reply is as it came.
+    EXPECT_EQ(ReadFile(kMessage), reply);
     EXPECT_FALSE(Exists("TOLMA.TMP"));
 }
 
