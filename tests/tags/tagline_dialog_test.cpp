@@ -326,6 +326,55 @@ TEST(TagFilePicker, NoTagfilesGivesTheMessageAndThePrompt) {
     EXPECT_EQ(keep.run.backend.delays, std::vector<int>{1500});
 }
 
+// Keeps what the screen showed at every delay: the pickers' messages stand
+// only for the length of one.
+struct DelaySnapshots : test::TestBackend {
+    void Present(Screen& screen) override {
+        shown = &screen;
+        TestBackend::Present(screen);
+    }
+    void Delay(int milliseconds) override {
+        rows.emplace_back(shown ? std::string(shown->RowText(row)) : "");
+        TestBackend::Delay(milliseconds);
+    }
+    Screen* shown = nullptr;
+    int row = 1;
+    std::vector<std::string> rows;
+};
+
+TEST(TagFilePicker, MessagesShownDuringTheirDelays) {
+    struct Case {
+        const char* keys;
+        bool emptyDirectory;
+        int row;
+        std::string message;
+    } cases[] = {
+        {"C", true, 11, "No tagfiles found in specified directory."},
+        {"CNOPE.TAG\r", false, 20,
+         "The tagfile you specified does not exist, using default instead."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.keys);
+        ScratchDir dir;
+        WriteFile("ONE.TAG", "x\r\n");
+        WriteFile("MSG.TXT", kMessage);
+        std::filesystem::create_directory("empty");
+        DelaySnapshots backend;
+        backend.row = c.row;
+        Console console(backend, Edition::Dos);
+        RunState state(console);
+        state.MessageFileName = "MSG.TXT";
+        state.config.DefaultTagFile = "ONE.TAG";
+        state.config.SignatureFile = "NONE";
+        state.config.SpellChecker = "NONE";
+        state.config.TagPath = c.emptyDirectory ? dir / "empty/" : "NONE";
+        backend.Type(c.keys);
+        EXPECT_THROW(TaglineDialog(state), OutOfKeys);
+        ASSERT_EQ(backend.rows.size(), 1u);
+        EXPECT_EQ(backend.rows[0], c.message + std::string(80 - c.message.size(), ' '));
+    }
+}
+
 TEST(TagFilePicker, TypedNames) {
     DialogRun dialog;
     WriteFile("Mixed.Tag", "Typed saying\r\n");

@@ -56,6 +56,9 @@ TEST(TaglineFile, LineBreakRules) {
         {"a 300-character line gives its first 255", longLine + "\r\nz\r\n", 299, false,
          longLine.substr(0, 255)},
         {"CR CR LF ends the line once", "a\r\r\nb", 5, false, "b"},
+        // The backward scan reads 256 bytes at a time: this CR LF straddles two reads.
+        {"a break across two reads", std::string(46, 'p') + "\r\n" + std::string(256, 'x'), 303,
+         false, std::string(255, 'x')},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
