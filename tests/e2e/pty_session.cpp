@@ -225,7 +225,13 @@ bool PtySession::ReadOnce(int timeoutMs) {
     if (::poll(&wait, 1, timeoutMs) <= 0) return false;
     char buffer[4096];
     ssize_t n = ::read(master_, buffer, sizeof buffer);
-    if (n <= 0) return false;  // EIO once the program and its children closed the terminal
+    if (n <= 0) {
+        // EIO once the program and its children closed the terminal: the
+        // poll answers at once from now on, so wait here instead of spinning.
+        if (timeoutMs > 0)
+            ::usleep(static_cast<useconds_t>((timeoutMs < 20 ? timeoutMs : 20) * 1000));
+        return false;
+    }
     Feed(buffer, static_cast<std::size_t>(n));
     return true;
 }
