@@ -1,6 +1,7 @@
 #include <string>
 
 #include "console/text_file.h"
+#include "uucode/block_io.h"
 #include "uucode/uu_decoder.h"
 
 namespace tolma {
@@ -16,7 +17,7 @@ std::size_t QuoteMarkPosition(std::string_view line) {
 
 }  // namespace
 
-Str255 StripQuotePrefix(std::string_view line) {
+std::string_view StripQuotePrefix(std::string_view line) {
     bool stripped = false;
     while (QuoteMarkPosition(line) != 0) {
         line.remove_prefix(1);
@@ -24,15 +25,16 @@ Str255 StripQuotePrefix(std::string_view line) {
     }
     // The loop stops only just after a quote mark that a blank follows.
     if (stripped && !line.empty() && line.front() == ' ') line.remove_prefix(1);
-    return Str255(line);
+    return line;
 }
 
 void StripQuotes(RunState& state) {
-    TextReader message(state.MessageFileName.str());
+    LineSource message(state.MessageFileName.str());
     // The copy may hold decrypted text: readable by its owner only.
-    OutputFile scratch(kScratchFile, /*ownerOnly=*/true);
+    OutputFile scratchFile(kScratchFile, /*ownerOnly=*/true);
+    BlockWriter scratch(scratchFile);
     while (!message.AtEof()) {
-        Str255 line = StripQuotePrefix(message.ReadLine());
+        std::string_view line = StripQuotePrefix(message.ReadLine());
         scratch.WriteLine(line);
         if (line == "`") {
             // The "end" line after the block's closing line, and no further.
@@ -40,8 +42,8 @@ void StripQuotes(RunState& state) {
             break;
         }
     }
-    scratch.Close();
-    message.Close();
+    scratch.Flush();
+    scratchFile.Close();
 }
 
 }  // namespace tolma

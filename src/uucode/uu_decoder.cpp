@@ -8,6 +8,7 @@
 #include "console/run_time_error.h"
 #include "console/text_file.h"
 #include "console/utilities.h"
+#include "uucode/block_io.h"
 #include "uucode/uu_line.h"
 #include "uucode/uu_progress.h"
 
@@ -44,12 +45,13 @@ void ShowAndWait(Console& console, const std::string& text) {
     console.Delay(1500);
 }
 
-void DecodeBody(Console& console, TextReader& scratch, OutputFile& target, double size,
+void DecodeBody(Console& console, LineSource& scratch, OutputFile& targetFile, double size,
                 double remaining) {
     UuProgress progress(console);
+    BlockWriter target(targetFile);
     UuBytes bytes{};
     for (;;) {
-        Str255 line = scratch.ReadLine();
+        std::string_view line = scratch.ReadLine();
         remaining -= static_cast<double>(line.size() + 2);
         progress.Show(remaining, size);
         if (line == "`") break;
@@ -58,6 +60,7 @@ void DecodeBody(Console& console, TextReader& scratch, OutputFile& target, doubl
                                       static_cast<std::size_t>(n)));
         if (scratch.AtEof()) break;
     }
+    target.Flush();
 }
 
 }  // namespace
@@ -91,7 +94,7 @@ void DecodeFile(RunState& state, std::string_view scratchFileName, std::string_v
     console.WriteLn();
     const double size = static_cast<double>(FileSizeOf(scratchFileName));
     double remaining = size;
-    TextReader scratch{std::string(scratchFileName)};
+    LineSource scratch{std::string(scratchFileName)};
     Str255 header;
     bool found = false;
     while (!found && !scratch.AtEof()) {
@@ -117,7 +120,6 @@ void DecodeFile(RunState& state, std::string_view scratchFileName, std::string_v
     console.WriteLn();
     console.Write(kIndent + std::string("Done!"));
     console.Delay(1000);
-    scratch.Close();
     target.Close();
 }
 

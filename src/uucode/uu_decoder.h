@@ -16,7 +16,7 @@ inline constexpr const char* kScratchFile = "___TEMP.$$$";
 // One message line without its quote prefix: the first character goes while
 // the first "> " begins at position 1 to 5, and then the blank that followed
 // the last quote mark goes too, so a quoted block decodes like a plain one.
-Str255 StripQuotePrefix(std::string_view line);
+std::string_view StripQuotePrefix(std::string_view line);
 
 // Copies the message into the scratch file (owner-only) without quote
 // prefixes, stopping after the line that follows the first lone grave accent.

@@ -1,13 +1,17 @@
 #include "uucode/uu_encoder.h"
 
+#include <algorithm>
 #include <cerrno>
+#include <cstring>
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "console/platform.h"
 #include "console/run_time_error.h"
 #include "console/text_file.h"
 #include "console/utilities.h"
+#include "uucode/block_io.h"
 #include "uucode/uu_line.h"
 #include "uucode/uu_progress.h"
 
@@ -16,10 +20,10 @@ namespace tolma {
 namespace {
 
 // The file to carry, opened for reading and writing like every byte file of
-// the program, so a read-only file is refused here.
+// the program, so a read-only file is refused here. Read a block at a time.
 class ByteSource {
 public:
-    explicit ByteSource(const std::string& name) {
+    explicit ByteSource(const std::string& name) : block_(kUuLineBytes * 1456) {
         errno = 0;
         file_ = std::fopen(name.c_str(), "r+b");
         if (!file_) ThrowIoError(errno ? errno : ENOENT, IoDirection::Read);
@@ -35,17 +39,32 @@ public:
     ByteSource& operator=(const ByteSource&) = delete;
 
     long long size() const { return size_; }
+    // Up to `want` bytes; fewer only at the end of the file.
     int Read(UuBytes& bytes, int want) {
-        std::size_t got = std::fread(bytes.data(), 1, static_cast<std::size_t>(want), file_);
-        if (got < static_cast<std::size_t>(want) && std::ferror(file_)) Fail();
-        return static_cast<int>(got);
+        int got = 0;
+        while (got < want) {
+            if (position_ == filled_ && !Fill()) break;
+            std::size_t take = std::min(static_cast<std::size_t>(want - got), filled_ - position_);
+            std::memcpy(bytes.data() + got, block_.data() + position_, take);
+            position_ += take;
+            got += static_cast<int>(take);
+        }
+        return got;
     }
 
 private:
+    bool Fill() {
+        position_ = 0;
+        filled_ = std::fread(block_.data(), 1, block_.size(), file_);
+        if (filled_ == 0 && std::ferror(file_)) Fail();
+        return filled_ > 0;
+    }
     [[noreturn]] void Fail() { ThrowIoError(errno ? errno : EIO, IoDirection::Read); }
 
     std::FILE* file_ = nullptr;
     long long size_ = 0;
+    std::vector<char> block_;
+    std::size_t position_ = 0, filled_ = 0;
 };
 
 struct EncodeRun {
@@ -56,13 +75,17 @@ struct EncodeRun {
 };
 
 // The block itself: empty line, header, data lines, closing lines.
-void WriteBlock(EncodeRun& run, OutputFile& out) {
+void WriteBlock(EncodeRun& run, OutputFile& file) {
+    BlockWriter out(file);
     out.WriteLine("");
     out.WriteLine(std::string("begin 644 ") + run.headerName.str());
+    out.Flush();
     UuProgress progress(run.state.console);
     const long long total = run.source.size();
     long long remaining = total;
     UuBytes bytes{};
+    char line[61];
+    run.dataWriteFailed = true;
     for (;;) {
         int want = remaining < kUuLineBytes ? static_cast<int>(remaining) : kUuLineBytes;
         int n = want > 0 ? run.source.Read(bytes, want) : 0;
@@ -72,14 +95,15 @@ void WriteBlock(EncodeRun& run, OutputFile& out) {
         // already one of count 0, and a second grave accent line makes other
         // decoders miss the "end" line and reject the block.
         if (n == 0) break;
-        run.dataWriteFailed = true;
-        out.WriteLine(EncodeLine(bytes, n));
-        run.dataWriteFailed = false;
+        out.WriteLine(std::string_view(line, static_cast<std::size_t>(EncodeLineTo(bytes, n, line))));
         // The size taken at the start decides the end, as for a file of bytes.
         if (remaining <= 0) break;
     }
+    out.Flush();
+    run.dataWriteFailed = false;
     out.WriteLine("`");
     out.WriteLine("end");
+    out.Flush();
 }
 
 void AppendBlock(EncodeRun& run, const std::string& message) {

@@ -4,15 +4,36 @@ namespace tolma {
 
 Text<61> EncodeLine(const UuBytes& bytes, int n) {
     char out[61];
+    int length = EncodeLineTo(bytes, n, out);
+    return Text<61>(std::string_view(out, static_cast<std::size_t>(length)));
+}
+
+namespace {
+
+// Two alphabet characters for every 12-bit value, so three bytes take two
+// look-ups: the encoder's loop runs once per 45-byte line of a big file.
+constexpr std::array<std::array<char, 2>, 4096> kPairs = [] {
+    std::array<std::array<char, 2>, 4096> pairs{};
+    for (int v = 0; v < 4096; ++v) pairs[v] = {UuAlphabet[v >> 6], UuAlphabet[v & 63]};
+    return pairs;
+}();
+
+}  // namespace
+
+int EncodeLineTo(const UuBytes& bytes, int n, char* out) {
     int length = 0;
     out[length++] = UuAlphabet[n];
     int i = 0;
     for (; i + 3 <= n; i += 3) {
-        std::uint8_t b1 = bytes[i], b2 = bytes[i + 1], b3 = bytes[i + 2];
-        out[length++] = UuAlphabet[b1 >> 2];
-        out[length++] = UuAlphabet[((b1 & 3) << 4) | (b2 >> 4)];
-        out[length++] = UuAlphabet[((b2 & 15) << 2) | (b3 >> 6)];
-        out[length++] = UuAlphabet[b3 & 63];
+        const unsigned group = static_cast<unsigned>(bytes[i]) << 16 |
+                               static_cast<unsigned>(bytes[i + 1]) << 8 | bytes[i + 2];
+        const auto& high = kPairs[group >> 12];
+        const auto& low = kPairs[group & 4095];
+        out[length] = high[0];
+        out[length + 1] = high[1];
+        out[length + 2] = low[0];
+        out[length + 3] = low[1];
+        length += 4;
     }
     // The left-over bits of a last group of 1 or 2 bytes, padded with zero bits.
     if (n - i == 1) {
@@ -25,18 +46,32 @@ Text<61> EncodeLine(const UuBytes& bytes, int n) {
         out[length++] = UuAlphabet[((b1 & 3) << 4) | (b2 >> 4)];
         out[length++] = UuAlphabet[(b2 & 15) << 2];
     }
-    return Text<61>(std::string_view(out, static_cast<std::size_t>(length)));
+    return length;
 }
 
 int DecodeLine(std::string_view line, UuBytes& bytes) {
     if (line.empty()) return 0;
     int n = UuValue[static_cast<std::uint8_t>(line[0])];
     if (n > kUuLineBytes) n = kUuLineBytes;
+    const auto* chars = reinterpret_cast<const std::uint8_t*>(line.data());
+    const std::size_t size = line.size();
+    int i = 0;
+    std::size_t at = 1;
+    // Whole groups of four characters that are all there.
+    for (; i + 3 <= n && at + 4 <= size; i += 3, at += 4) {
+        const unsigned p = UuValue[chars[at]], q = UuValue[chars[at + 1]],
+                       r = UuValue[chars[at + 2]], s = UuValue[chars[at + 3]];
+        bytes[i] = static_cast<std::uint8_t>(p << 2 | q >> 4);
+        bytes[i + 1] = static_cast<std::uint8_t>(q << 4 | r >> 2);
+        bytes[i + 2] = static_cast<std::uint8_t>(r << 6 | s);
+    }
+    // The rest: a short last group, or a line that ends too soon, whose
+    // missing characters count as 0.
     auto value = [&](std::size_t index) -> unsigned {
-        return index < line.size() ? UuValue[static_cast<std::uint8_t>(line[index])] : 0u;
+        return index < size ? UuValue[chars[index]] : 0u;
     };
-    for (int i = 0, at = 1; i < n; i += 3, at += 4) {
-        unsigned p = value(at), q = value(at + 1), r = value(at + 2), s = value(at + 3);
+    for (; i < n; i += 3, at += 4) {
+        const unsigned p = value(at), q = value(at + 1), r = value(at + 2), s = value(at + 3);
         bytes[i] = static_cast<std::uint8_t>(p << 2 | q >> 4);
         if (i + 1 < n) bytes[i + 1] = static_cast<std::uint8_t>(q << 4 | r >> 2);
         if (i + 2 < n) bytes[i + 2] = static_cast<std::uint8_t>(r << 6 | s);

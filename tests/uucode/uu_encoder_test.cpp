@@ -85,10 +85,14 @@ TEST(UuEncoder, HeaderNameIsTheTypedNameAfterItsLastSeparator) {
     EXPECT_EQ(UuHeaderName("plain.txt", '/'), "plain.txt");
 }
 
-TEST(UuEncoder, ProgressCountsDownAndIsPresentedAtMostTwentyTimesASecond) {
+TEST(UuEncoder, ProgressCountsDownAndIsDrawnAtMostTwentyTimesASecond) {
     // Every tick count read moves the clock on by 10 ms.
     struct TickingBackend : test::UuBackend {
-        std::uint32_t TickCount() override { return ticks += 10; }
+        std::uint32_t TickCount() override {
+            ++reads;
+            return ticks += 10;
+        }
+        int reads = 0;
     };
     TickingBackend backend;
     Console console(backend, Edition::Dos);
@@ -96,9 +100,12 @@ TEST(UuEncoder, ProgressCountsDownAndIsPresentedAtMostTwentyTimesASecond) {
     test::ScratchDir dir;
     test::WriteFile(dir / "DATA.BIN", std::string(450 * 45, 'x'));  // 450 data lines
     EncodeFile(state, dir / "DATA.BIN", dir / "MSG");
-    // 450 lines of 10 ms each: 4.5 s at no more than 20 pictures a second.
-    EXPECT_GE(backend.presents, 40);
-    EXPECT_LE(backend.presents, 95);
+    // The clock is looked at every few lines; however long the work took, no
+    // more than 20 pictures a second are drawn, and drawing goes on meanwhile.
+    const int span = backend.reads * 10;
+    EXPECT_GE(span, 200);
+    EXPECT_LE(backend.presents, span / 50 + 1);
+    EXPECT_GE(backend.presents, span / 50 - 1);
     // Each picture shows fewer bytes and a smaller share left than the one before.
     long previous = 450 * 45 + 1, previousPercent = 101;
     for (const Screen& screen : backend.presented) {
@@ -112,7 +119,8 @@ TEST(UuEncoder, ProgressCountsDownAndIsPresentedAtMostTwentyTimesASecond) {
         previous = left;
         previousPercent = percent;
     }
-    EXPECT_LT(previousPercent, 10);
+    EXPECT_EQ(std::string(console.screen().RowText(4)).substr(0, 45),
+              "              Bytes Remaining:       0 (  0%)");
 }
 
 TEST(UuEncoder, MissingMessageIsCreatedHoldingOnlyTheBlock) {

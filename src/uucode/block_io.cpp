@@ -1,0 +1,106 @@
+#include "uucode/block_io.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+
+#include "console/platform.h"
+#include "console/run_time_error.h"
+
+namespace tolma {
+
+namespace {
+
+constexpr char kEndOfFile = 0x1A;
+
+}  // namespace
+
+LineSource::LineSource(const std::string& name, std::size_t blockSize)
+    : block_(blockSize), loneLfEnds_(platform::LoneLfEndsLine()) {
+    errno = 0;
+    file_ = std::fopen(name.c_str(), "rb");
+    if (!file_) ThrowIoError(errno ? errno : ENOENT, IoDirection::Read);
+}
+
+LineSource::~LineSource() {
+    if (file_) std::fclose(file_);
+}
+
+bool LineSource::Fill() {
+    if (position_ < filled_) return true;
+    if (endOfData_) return false;
+    position_ = 0;
+    filled_ = std::fread(block_.data(), 1, block_.size(), file_);
+    if (filled_ == 0) {
+        if (std::ferror(file_)) ThrowIoError(errno ? errno : EIO, IoDirection::Read);
+        endOfData_ = true;
+    }
+    return filled_ > 0;
+}
+
+bool LineSource::AtEof() { return !Fill() || block_[position_] == kEndOfFile; }
+
+// Where the line that starts at `start` stops within [start, end): at its
+// CR, at a lone LF where that ends a line, or at a 1Ah; `end` when the block
+// ends first.
+const char* LineSource::LineStop(const char* start, const char* end) const {
+    const char* stop = static_cast<const char*>(std::memchr(start, '\r', end - start));
+    if (!stop) stop = end;
+    if (loneLfEnds_) {
+        const char* lf = static_cast<const char*>(std::memchr(start, '\n', stop - start));
+        if (lf) stop = lf;
+    }
+    const char* mark = static_cast<const char*>(std::memchr(start, kEndOfFile, stop - start));
+    return mark ? mark : stop;
+}
+
+std::string_view LineSource::ReadLine() {
+    std::size_t length = 0;
+    bool inBlock = true;  // the whole line lies in the block: no copy needed
+    const char* first = nullptr;
+    while (Fill()) {
+        const char* start = block_.data() + position_;
+        const char* end = block_.data() + filled_;
+        const char* at = LineStop(start, end);
+        std::size_t found = static_cast<std::size_t>(at - start);
+        position_ = static_cast<std::size_t>(at - block_.data());
+        if (at == end) {
+            // The line goes on in the next block: keep what fits.
+            std::size_t take = std::min(found, sizeof line_ - length);
+            std::memcpy(line_ + length, start, take);
+            length += take;
+            inBlock = false;
+            continue;
+        }
+        if (inBlock && at + 1 < end) {
+            first = start;
+            length = std::min(found, sizeof line_);
+        } else {
+            // Looking past a CR at the block's end refills the block: copy first.
+            std::size_t take = std::min(found, sizeof line_ - length);
+            std::memcpy(line_ + length, start, take);
+            length += take;
+        }
+        // The 1Ah stays where it is: it ends the file for every later read.
+        if (*at != kEndOfFile) {
+            ++position_;
+            if (*at == '\r' && Fill() && block_[position_] == '\n') ++position_;
+        }
+        return {first ? first : line_, length};
+    }
+    return {line_, length};
+}
+
+void BlockWriter::Write(std::string_view bytes) {
+    if (used_ + bytes.size() > block_.size()) Flush();
+    if (bytes.size() > block_.size()) return out_.Write(bytes);
+    std::memcpy(block_.data() + used_, bytes.data(), bytes.size());
+    used_ += bytes.size();
+}
+
+void BlockWriter::Flush() {
+    out_.Write(std::string_view(block_.data(), used_));
+    used_ = 0;
+}
+
+}  // namespace tolma

@@ -1,0 +1,64 @@
+// Reading and writing the UU work a block at a time: a block holds millions
+// of lines, so each line must cost a few dozen nanoseconds, and memory stays
+// one fixed buffer whatever the file's size.
+#pragma once
+
+#include <cstdio>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "console/text_file.h"
+
+namespace tolma {
+
+// Text lines by the rules of TextReader: a line ends at CR (an LF right
+// after it belongs to the line end; on POSIX a lone LF ends a line too), a
+// line is taken up to its first 255 characters and the rest skipped, and a
+// 1Ah byte ends the file. A failure is a run-time error.
+class LineSource {
+public:
+    explicit LineSource(const std::string& name, std::size_t blockSize = 1 << 16);
+    ~LineSource();
+    LineSource(const LineSource&) = delete;
+    LineSource& operator=(const LineSource&) = delete;
+
+    // True at the end of the file or at a 1Ah byte.
+    bool AtEof();
+    // The next line; it stays valid until the next call. Empty past the end.
+    std::string_view ReadLine();
+
+private:
+    bool Fill();
+    const char* LineStop(const char* start, const char* end) const;
+
+    std::FILE* file_ = nullptr;
+    std::vector<char> block_;
+    std::size_t position_ = 0, filled_ = 0;
+    bool endOfData_ = false;
+    bool loneLfEnds_;
+    char line_[255];
+};
+
+// Collects writes into one block and hands it to the file when it is full;
+// Flush passes on the rest. Nothing is written on destruction: a failure
+// must surface where the caller can tell what failed.
+class BlockWriter {
+public:
+    explicit BlockWriter(OutputFile& out, std::size_t blockSize = 1 << 16)
+        : out_(out), block_(blockSize) {}
+
+    void Write(std::string_view bytes);
+    void WriteLine(std::string_view text) {
+        Write(text);
+        Write("\r\n");
+    }
+    void Flush();
+
+private:
+    OutputFile& out_;
+    std::vector<char> block_;
+    std::size_t used_ = 0;
+};
+
+}  // namespace tolma
