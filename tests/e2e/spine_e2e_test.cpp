@@ -289,5 +289,34 @@ TEST(Spine, RunTimeErrorIsLoggedBesideTheProgramAndEndsNonzero) {
     EXPECT_TRUE(std::regex_match(log, report)) << log;
 }
 
+// A configured editor is a child program: it gets the terminal in its normal
+// mode, and the program takes the terminal back and hands it over restored.
+TEST(Spine, EditorRunsInTheTerminalsNormalMode) {
+    ScratchDir dir;
+    WriteFile(dir / "editor.sh",
+              "#!/bin/sh\n"
+              "stty -a > \"$(dirname \"$0\")/stty.txt\"\n"
+              "printf 'edited\\r\\n' >> \"$1\"\n");
+    std::filesystem::permissions(dir / "editor.sh", std::filesystem::perms::owner_all);
+    ConfigRecord config = QuietConfig();
+    config.EditorPath = dir / "editor.sh";
+    WriteConfigFile(dir / "TOLMA.CFG", config);
+    WriteFile(dir / "msg.txt", "Hello\r\n");
+
+    PtySession session(
+        {.argv = {TolmaBinary(), "/CTOLMA.CFG", "/E", "msg.txt"}, .workingDirectory = dir.path()});
+    ExitStatus status = EscapeUntilExit(session);
+    ASSERT_TRUE(status.finished) << session.ScreenText();
+    EXPECT_EQ(status.code, 0) << session.ScreenText();
+    std::string stty = ReadFile(dir / "stty.txt");
+    for (const char* setting : {"icanon", "echo", "isig", "icrnl"})
+        EXPECT_TRUE(
+            std::regex_search(stty, std::regex(std::string("(^|\\s)") + setting + "(\\s|$)")))
+            << setting << " is off for the editor:\n"
+            << stty;
+    EXPECT_EQ(ReadFile(dir / "msg.txt").substr(0, 15), "Hello\r\nedited\r\n");
+    ExpectTerminalRestored(session);
+}
+
 }  // namespace
 }  // namespace tolma::e2e
