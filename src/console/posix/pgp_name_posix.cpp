@@ -3,6 +3,8 @@
 
 namespace tolma::platform {
 
-const char* PgpProgramName() { return "pgp"; }
+const char* PgpProgramName() {
+    return "pgp";
+}
 
 }  // namespace tolma::platform
