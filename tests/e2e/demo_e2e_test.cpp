@@ -1,0 +1,143 @@
+// The README's run command end to end: tools/demo.sh on a pseudo-terminal
+// prepares its workspace (throwaway GnuPG home, TOLMA.CFG, sample message)
+// and starts the built tolma, whose main menu signs, encrypts and decrypts
+// the sample message with real GnuPG.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "e2e/pty_session.h"
+#include "support/scratch_dir.h"
+
+namespace tolma::e2e {
+namespace {
+
+// Runs a command line of the test's own (fixed text, scratch paths only);
+// `status` gets its exit status.
+std::string Capture(const std::string& command, int* status = nullptr) {
+    std::FILE* pipe = ::popen(command.c_str(), "r");
+    if (!pipe) return "";
+    std::string out;
+    char block[4096];
+    std::size_t got;
+    while ((got = std::fread(block, 1, sizeof block, pipe)) > 0) out.append(block, got);
+    int rc = ::pclose(pipe);
+    if (status) *status = WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
+    return out;
+}
+
+// The file's bytes, or nothing while it is away (PGP runs on the work file).
+std::string ReadIfThere(const std::string& name) {
+    std::ifstream in(name, std::ios::binary);
+    std::ostringstream out;
+    out << in.rdbuf();
+    return out.str();
+}
+
+bool Contains(const std::string& text, std::string_view part) {
+    return text.find(part) != std::string::npos;
+}
+
+class DemoWorkspace : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        // The script builds what is missing itself; inside a test run that
+        // would be a build within the build, so the tool must be there.
+        if (!std::filesystem::exists(BuildDir() + "/tools/make_config/tolma_make_config"))
+            GTEST_SKIP() << "tolma_make_config is not part of this build";
+        work_ = dir_ / "demo";
+    }
+
+    void TearDown() override {
+        if (!work_.empty())
+            Capture("GNUPGHOME='" + work_ + "/gnupg' gpgconf --kill gpg-agent 2>/dev/null");
+    }
+
+    // The README's command, run as a user runs it from a terminal.
+    PtyOptions DemoCommand() {
+        PtyOptions options;
+        options.argv = {"bash", SourceDir() + "/tools/demo.sh", work_};
+        options.environment = {{"TOLMA_BUILD_DIR", BuildDir()}};
+        return options;
+    }
+
+    std::string Message() { return ReadIfThere(work_ + "/MESSAGE.TXT"); }
+
+    // Waits until the message holds `part` and the menu is back.
+    bool WaitForMessage(PtySession& session, std::string_view part) {
+        return session.WaitUntil(
+            [&] {
+                return Contains(Message(), part) && Contains(session.ScreenText(), "Selection:");
+            },
+            30000);
+    }
+
+    void Leave(PtySession& session) {
+        session.WaitForQuiet();
+        session.SendKeys(keys::kEsc);
+        ExitStatus end = session.WaitForExit(15000);
+        ASSERT_TRUE(end.finished) << session.ScreenText();
+        EXPECT_EQ(end.code, 0) << session.ScreenText();
+        EXPECT_TRUE(Contains(session.ScreenText(), "demo: the message is")) << session.ScreenText();
+    }
+
+    test::ScratchDir dir_;
+    std::string work_;
+};
+
+TEST_F(DemoWorkspace, MainMenuOnTheSampleMessageAndOneSignsIt) {
+    PtySession session(DemoCommand());
+    ASSERT_TRUE(session.WaitForText("Selection:", 60000)) << session.ScreenText();
+    session.WaitForQuiet();
+    // The frame, the banner's version line and the menu as a user sees them.
+    EXPECT_EQ(session.CellText(1, 2), "\u2588");
+    EXPECT_EQ(session.CellForeground(1, 2), 1);
+    EXPECT_EQ(session.Text(4, 23, 11), "TOLMA v1.20");
+    EXPECT_EQ(session.Text(27, 10, 18), "( 1 ) Sign Message");
+    EXPECT_EQ(session.CellForeground(27, 10), 7);
+    EXPECT_EQ(session.CellForeground(29, 10), 9);
+    EXPECT_EQ(session.CellForeground(33, 10), 15);
+    EXPECT_EQ(session.Text(27, 22, 10), "Selection:");
+
+    session.SendKeys("1");
+    ASSERT_TRUE(WaitForMessage(session, "-----BEGIN PGP SIGNED MESSAGE-----"))
+        << session.ScreenText() << Message();
+    Leave(session);
+
+    int status = -1;
+    Capture("GNUPGHOME='" + work_ + "/gnupg' gpg --batch --verify '" + work_ +
+                "/MESSAGE.TXT' 2>/dev/null",
+            &status);
+    EXPECT_EQ(status, 0) << Message();
+    // The configuration asks for both kludge lines.
+    EXPECT_EQ(Message().rfind("\x01TAG: TOLMA v1.20\r\n", 0), 0u) << Message();
+    EXPECT_TRUE(Contains(Message(), "-!- TOLMA v1.20 ")) << Message();
+}
+
+TEST_F(DemoWorkspace, EncryptToTheDemoKeyAndDecryptBack) {
+    PtySession session(DemoCommand());
+    ASSERT_TRUE(session.WaitForText("Selection:", 60000)) << session.ScreenText();
+    session.SendKeys("2");
+    ASSERT_TRUE(session.WaitForText("Enter Recipients Name:")) << session.ScreenText();
+    EXPECT_EQ(session.Text(27, 22, 22), "Enter Recipients Name:");
+    session.SendKeys("TOLMA Demo\r");
+    ASSERT_TRUE(WaitForMessage(session, "-----BEGIN PGP MESSAGE-----"))
+        << session.ScreenText() << Message();
+    EXPECT_FALSE(Contains(Message(), "sample message"));
+
+    session.WaitForQuiet();
+    session.SendKeys("d");
+    // Decrypted text comes back quoted.
+    ASSERT_TRUE(WaitForMessage(session, " > This is a sample message for trying TOLMA."))
+        << session.ScreenText() << Message();
+    Leave(session);
+    EXPECT_FALSE(Contains(Message(), "-----BEGIN PGP MESSAGE-----"));
+}
+
+}  // namespace
+}  // namespace tolma::e2e
