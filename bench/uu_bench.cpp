@@ -79,13 +79,15 @@ struct Timing {
     double wall = 1e9, user = 0, system = 0;  // seconds
 };
 
-double Seconds(const timeval& t) { return static_cast<double>(t.tv_sec) + t.tv_usec / 1e6; }
+double Seconds(const timeval& t) {
+    return static_cast<double>(t.tv_sec) + t.tv_usec / 1e6;
+}
 
 // The best of a few rounds by wall time, with the processor time the work
 // took in this process (`who` RUSAGE_SELF) or in the tools it ran
 // (RUSAGE_CHILDREN); `prepare` runs untimed before each round.
-Timing Best(int who, const std::function<void()>& work,
-            const std::function<void()>& prepare = [] {}) {
+Timing Best(
+    int who, const std::function<void()>& work, const std::function<void()>& prepare = [] {}) {
     Timing best;
     for (int round = 0; round < kRounds; ++round) {
         prepare();
@@ -103,10 +105,11 @@ Timing Best(int who, const std::function<void()>& work,
 }
 
 void PrintRow(const char* what, const Timing& ours, const char* tool, const Timing& theirs) {
-    std::printf("  %-7s TOLMA %6.3f s (user %.3f, sys %.3f)   %-9s %6.3f s (user %.3f, sys %.3f)"
-                "   ratio %.2f\n",
-                what, ours.wall, ours.user, ours.system, tool, theirs.wall, theirs.user,
-                theirs.system, ours.wall / theirs.wall);
+    std::printf(
+        "  %-7s TOLMA %6.3f s (user %.3f, sys %.3f)   %-9s %6.3f s (user %.3f, sys %.3f)"
+        "   ratio %.2f\n",
+        what, ours.wall, ours.user, ours.system, tool, theirs.wall, theirs.user, theirs.system,
+        ours.wall / theirs.wall);
 }
 
 long PeakKb(int who) {
@@ -134,24 +137,33 @@ int main() {
     const std::string outDir = dir / "out";
     if (mkdir(outDir.c_str(), 0700) != 0) Fail("cannot make the output directory");
 
-    Timing encode = Best(RUSAGE_SELF, [&] { tolma::EncodeFile(run.state, input, message); },
-                         [&] { tolma::test::WriteFile(message, "Here it comes.\r\n"); });
-    Timing strip = Best(RUSAGE_SELF, [&] { tolma::StripQuotes(run.state); },
-                        [&] { tolma::EraseFile(tolma::kScratchFile); });
-    Timing decode = Best(RUSAGE_SELF, [&] { tolma::DecodeFile(run.state, tolma::kScratchFile, outDir); },
-                         [&] { std::remove((outDir + "/random.bin").c_str()); });
+    Timing encode = Best(
+        RUSAGE_SELF, [&] { tolma::EncodeFile(run.state, input, message); },
+        [&] { tolma::test::WriteFile(message, "Here it comes.\r\n"); });
+    Timing strip = Best(
+        RUSAGE_SELF, [&] { tolma::StripQuotes(run.state); },
+        [&] { tolma::EraseFile(tolma::kScratchFile); });
+    Timing decode = Best(
+        RUSAGE_SELF, [&] { tolma::DecodeFile(run.state, tolma::kScratchFile, outDir); },
+        [&] { std::remove((outDir + "/random.bin").c_str()); });
     tolma::EraseFile(tolma::kScratchFile);
     if (!SameFiles(input, outDir + "/random.bin")) Fail("the program's round trip differs");
     const long tolmaKb = PeakKb(RUSAGE_SELF);
 
     const std::string block = dir / "sharutils.uu";
     const std::string decoded = dir / "sharutils.bin";
-    Timing uuencode = Best(RUSAGE_CHILDREN, [&] {
-        if (RunTool({"uuencode", input, "random.bin"}, block) != 0) Fail("uuencode failed");
-    }, [&] { std::remove(block.c_str()); });
-    Timing uudecode = Best(RUSAGE_CHILDREN, [&] {
-        if (RunTool({"uudecode", "-o", decoded, block}) != 0) Fail("uudecode failed");
-    }, [&] { std::remove(decoded.c_str()); });
+    Timing uuencode = Best(
+        RUSAGE_CHILDREN,
+        [&] {
+            if (RunTool({"uuencode", input, "random.bin"}, block) != 0) Fail("uuencode failed");
+        },
+        [&] { std::remove(block.c_str()); });
+    Timing uudecode = Best(
+        RUSAGE_CHILDREN,
+        [&] {
+            if (RunTool({"uudecode", "-o", decoded, block}) != 0) Fail("uudecode failed");
+        },
+        [&] { std::remove(decoded.c_str()); });
     if (!SameFiles(input, decoded)) Fail("the sharutils round trip differs");
     const long childKb = PeakKb(RUSAGE_CHILDREN);
 
@@ -161,10 +173,13 @@ int main() {
     PrintRow("decode", decode, "uudecode", uudecode);
     Timing whole{strip.wall + decode.wall, strip.user + decode.user, strip.system + decode.system};
     PrintRow("D entry", whole, "uudecode", uudecode);
-    std::printf("          (the D entry is the quote-stripping copy into the scratch file, "
-                "%.3f s, then the decode)\n", strip.wall);
-    std::printf("  peak memory: TOLMA process %ld KB (%ld KB before the UU work), "
-                "sharutils tools %ld KB\n",
-                tolmaKb, baseKb, childKb);
+    std::printf(
+        "          (the D entry is the quote-stripping copy into the scratch file, "
+        "%.3f s, then the decode)\n",
+        strip.wall);
+    std::printf(
+        "  peak memory: TOLMA process %ld KB (%ld KB before the UU work), "
+        "sharutils tools %ld KB\n",
+        tolmaKb, baseKb, childKb);
     return 0;
 }

@@ -38,7 +38,9 @@ bool LineSource::Fill() {
     return filled_ > 0;
 }
 
-bool LineSource::AtEof() { return !Fill() || block_[position_] == kEndOfFile; }
+bool LineSource::AtEof() {
+    return !Fill() || block_[position_] == kEndOfFile;
+}
 
 // Where the line that starts at `start` stops within [start, end): at its
 // CR, at a lone LF where that ends a line, or at a 1Ah; `end` when the block

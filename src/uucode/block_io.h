@@ -17,7 +17,7 @@ namespace tolma {
 // line is taken up to its first 255 characters and the rest skipped, and a
 // 1Ah byte ends the file. A failure is a run-time error.
 class LineSource {
-public:
+  public:
     explicit LineSource(const std::string& name, std::size_t blockSize = 1 << 16);
     ~LineSource();
     LineSource(const LineSource&) = delete;
@@ -28,7 +28,7 @@ public:
     // The next line; it stays valid until the next call. Empty past the end.
     std::string_view ReadLine();
 
-private:
+  private:
     bool Fill();
     const char* LineStop(const char* start, const char* end) const;
 
@@ -44,7 +44,7 @@ private:
 // Flush passes on the rest. Nothing is written on destruction: a failure
 // must surface where the caller can tell what failed.
 class BlockWriter {
-public:
+  public:
     explicit BlockWriter(OutputFile& out, std::size_t blockSize = 1 << 16)
         : out_(out), block_(blockSize) {}
 
@@ -55,7 +55,7 @@ public:
     }
     void Flush();
 
-private:
+  private:
     OutputFile& out_;
     std::vector<char> block_;
     std::size_t used_ = 0;

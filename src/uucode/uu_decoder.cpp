@@ -20,7 +20,9 @@ constexpr const char* kIndent = "              ";
 
 // Opens with the program's byte-file access (reading and writing); null when
 // that fails.
-std::FILE* OpenByteFile(const std::string& name) { return std::fopen(name.c_str(), "r+b"); }
+std::FILE* OpenByteFile(const std::string& name) {
+    return std::fopen(name.c_str(), "r+b");
+}
 
 bool AnswerYes(Console& console) {
     for (;;) {

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <cstring>
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -22,7 +22,7 @@ namespace {
 // The file to carry, opened for reading and writing like every byte file of
 // the program, so a read-only file is refused here. Read a block at a time.
 class ByteSource {
-public:
+  public:
     explicit ByteSource(const std::string& name) : block_(kUuLineBytes * 1456) {
         errno = 0;
         file_ = std::fopen(name.c_str(), "r+b");
@@ -52,7 +52,7 @@ public:
         return got;
     }
 
-private:
+  private:
     bool Fill() {
         position_ = 0;
         filled_ = std::fread(block_.data(), 1, block_.size(), file_);
@@ -95,7 +95,8 @@ void WriteBlock(EncodeRun& run, OutputFile& file) {
         // already one of count 0, and a second grave accent line makes other
         // decoders miss the "end" line and reject the block.
         if (n == 0) break;
-        out.WriteLine(std::string_view(line, static_cast<std::size_t>(EncodeLineTo(bytes, n, line))));
+        out.WriteLine(
+            std::string_view(line, static_cast<std::size_t>(EncodeLineTo(bytes, n, line))));
         // The size taken at the start decides the end, as for a file of bytes.
         if (remaining <= 0) break;
     }

@@ -42,7 +42,9 @@ void Prompt(Console& console, int row, std::string_view text) {
     PipeWrite(console, text);
 }
 
-Str255 ReadMenuField(Console& console) { return InputField(console, 40, 24, 12, 15, 9, '.'); }
+Str255 ReadMenuField(Console& console) {
+    return InputField(console, 40, 24, 12, 15, 9, '.');
+}
 
 void EncodeEntry(RunState& state) {
     Console& console = state.console;
@@ -68,7 +70,8 @@ void DecodeEntry(RunState& state) {
     }
     Prompt(console, 11, "|15Please wait, removing quote charachters");
     // Light grey, blinking.
-    console.screen().SetAttribute(static_cast<std::uint8_t>((console.screen().Attribute() & 0x70) | 0x87));
+    console.screen().SetAttribute(
+        static_cast<std::uint8_t>((console.screen().Attribute() & 0x70) | 0x87));
     console.Write("...");
     console.Present();
     ScratchFileEraser eraser;

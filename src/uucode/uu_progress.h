@@ -9,7 +9,7 @@
 namespace tolma {
 
 class UuProgress {
-public:
+  public:
     explicit UuProgress(Console& console);
 
     // Rewrites the line in the screen model: a carriage return and the line,
@@ -18,7 +18,7 @@ public:
     // second, so the line never holds long work up.
     void Show(double remaining, double total);
 
-private:
+  private:
     bool StillOnTheLine(int length) const;
     void WriteWhole(const char* line, int length);
     void UpdateField(int end, long long now, long long before);

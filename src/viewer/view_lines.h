@@ -14,8 +14,8 @@ inline constexpr int kViewRows = 23;  // message rows on the screen
 
 struct ViewTable {
     std::array<Text<80>, kViewCapacity> ViewLines{};
-    int ViewLineCount = 1;       // 1 to 700; an empty file is one empty line
-    bool ViewComplete = true;    // false when loading stopped with more left
+    int ViewLineCount = 1;     // 1 to 700; an empty file is one empty line
+    bool ViewComplete = true;  // false when loading stopped with more left
 };
 
 // Fills the table anew from the file; an unreadable file is a run-time error.

@@ -13,10 +13,18 @@ namespace tolma {
 namespace {
 
 enum Scan : std::uint8_t {
-    kHome = 71, kEnd = 79, kPgUp = 73, kPgDn = 81, kUp = 72, kDown = 80, kAltA = 30,
+    kHome = 71,
+    kEnd = 79,
+    kPgUp = 73,
+    kPgDn = 81,
+    kUp = 72,
+    kDown = 80,
+    kAltA = 30,
 };
 
-int LastTop(const ViewTable& table) { return std::max(0, table.ViewLineCount - kViewRows); }
+int LastTop(const ViewTable& table) {
+    return std::max(0, table.ViewLineCount - kViewRows);
+}
 
 // The message file's own name, upper-cased for the status row.
 Str255 ShownName(std::string_view messageFileName) {
@@ -58,7 +66,7 @@ int LineColour(std::string_view line) {
     int colour = 7;
     std::string_view::size_type quote = line.find('>');
     if (quote != std::string_view::npos && quote < 5) colour = 15;  // a quoted line
-    if (line.starts_with("...")) colour = 12;                     // a tagline wins
+    if (line.starts_with("...")) colour = 12;                       // a tagline wins
     return colour;
 }
 
@@ -78,13 +86,20 @@ void DrawPage(Console& console, const ViewTable& table, int top) {
 int Scroll(const ViewTable& table, int top, std::uint8_t scan) {
     const int last = LastTop(table);
     switch (scan) {
-        case kHome: return 0;
-        case kEnd: return last;
-        case kPgUp: return top > 0 ? top - kViewRows : top;
-        case kPgDn: return top < last ? top + kViewRows : top;
-        case kUp: return top > 0 ? top - 1 : top;
-        case kDown: return top < last ? top + 1 : top;
-        default: return top;
+        case kHome:
+            return 0;
+        case kEnd:
+            return last;
+        case kPgUp:
+            return top > 0 ? top - kViewRows : top;
+        case kPgDn:
+            return top < last ? top + kViewRows : top;
+        case kUp:
+            return top > 0 ? top - 1 : top;
+        case kDown:
+            return top < last ? top + 1 : top;
+        default:
+            return top;
     }
 }
 
@@ -109,8 +124,8 @@ void KeyLoop(RunState& state, const ViewTable& table) {
         const int scan = ReadViewerKey(console);
         if (scan < 0) return;
         const std::uint8_t code = static_cast<std::uint8_t>(scan);
-        const bool navigation = code == kHome || code == kEnd || code == kPgUp ||
-                                code == kPgDn || code == kUp || code == kDown;
+        const bool navigation = code == kHome || code == kEnd || code == kPgUp || code == kPgDn ||
+                                code == kUp || code == kDown;
         const int next = Scroll(table, top, code);
         // A navigation key that moves nothing leaves the screen alone; any
         // other key without a character draws it again.

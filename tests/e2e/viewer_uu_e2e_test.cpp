@@ -43,7 +43,8 @@ void LeaveMainMenu(PtySession& session) {
 TEST(ViewerEndToEnd, ScrollsAHundredLineMessageWithRealKeys) {
     Workspace work;
     std::string message;
-    for (int i = 1; i <= 100; ++i) message += (i == 50 ? "> Line " : "Line ") + std::to_string(i) + "\r\n";
+    for (int i = 1; i <= 100; ++i)
+        message += (i == 50 ? "> Line " : "Line ") + std::to_string(i) + "\r\n";
     WriteFile(work.dir / "msg.txt", message);
     PtySession session(work.Run());
     ASSERT_TRUE(session.WaitForText("Look At Message")) << session.ScreenText();

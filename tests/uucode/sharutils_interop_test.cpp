@@ -59,8 +59,9 @@ TEST(SharutilsInterop, BlocksWrittenHereDecodeWithUudecode) {
         test::WriteFile(run.dir / "data.bin", bytes);
         test::WriteFile(run.state.MessageFileName.str(), "Here is the file.\r\n");
         EncodeFile(run.state, run.dir / "data.bin", run.state.MessageFileName);
-        ASSERT_EQ(RunTool({"uudecode", "-o", run.dir / "decoded.bin", run.state.MessageFileName.str()}),
-                  0);
+        ASSERT_EQ(
+            RunTool({"uudecode", "-o", run.dir / "decoded.bin", run.state.MessageFileName.str()}),
+            0);
         EXPECT_EQ(test::ReadFile(run.dir / "decoded.bin"), bytes);
     }
 }
@@ -72,7 +73,8 @@ TEST(SharutilsInterop, BlocksFromUuencodeDecodeHere) {
             UuRun run;
             const std::string bytes = test::RandomBytes(size, static_cast<unsigned>(size + 2));
             test::WriteFile(run.dir / "data.bin", bytes);
-            ASSERT_EQ(RunTool({"uuencode", run.dir / "data.bin", "carried.bin"}, run.dir / "block"), 0);
+            ASSERT_EQ(RunTool({"uuencode", run.dir / "data.bin", "carried.bin"}, run.dir / "block"),
+                      0);
             std::string block = test::ReadFile(run.dir / "block");
             if (crlf) block = WithCrLf(block);
             test::WriteFile(run.state.MessageFileName.str(), "Hello,\n\n" + block + "Bye\n");

@@ -185,11 +185,9 @@ TEST(UuDecoder, HeaderNamesNeverLeaveTheChosenDirectory) {
         const char* written;  // "" when the name is refused
     };
     const Case cases[] = {
-        {"begin 644 ../../x", "x"},       {"begin 644 /tmp/x/y", "y"},
-        {"begin 644 ..\\x", "x"},         {"begin 644 a/..", ""},
-        {"begin 644 ..", ""},             {"begin 644 .", ""},
-        {"begin 644 ", ""},               {"begin 644", ""},
-        {"begin 644 dir/", ""},
+        {"begin 644 ../../x", "x"}, {"begin 644 /tmp/x/y", "y"}, {"begin 644 ..\\x", "x"},
+        {"begin 644 a/..", ""},     {"begin 644 ..", ""},        {"begin 644 .", ""},
+        {"begin 644 ", ""},         {"begin 644", ""},           {"begin 644 dir/", ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.header);

@@ -43,8 +43,7 @@ TEST(UuEncoder, BlocksForTheTellingSizes) {
         {zeros45 + "\xFF", {"M" + std::string(60, '`'), "!_P"}},
         {Counting(100),
          {"M``$\"`P0%!@<(\"0H+#`T.#Q`1$A,4%187&!D:&QP='A\\@(2(C)\"4F)R@I*BLL",
-          "M+2XO,#$R,S0U-C<X.3H[/#T^/T!!0D-$149'2$E*2TQ-3D]045)35%565UA9",
-          "*6EM<75Y?8&%B8P"}},
+          "M+2XO,#$R,S0U-C<X.3H[/#T^/T!!0D-$149'2$E*2TQ-3D]045)35%565UA9", "*6EM<75Y?8&%B8P"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.bytes.size());
@@ -146,7 +145,8 @@ TEST(UuEncoder, EncodingTheMessageIntoItselfCarriesItsOldContent) {
     UuRun run;
     test::WriteFile(run.state.MessageFileName.str(), "Cat");
     EncodeFile(run.state, run.state.MessageFileName, run.state.MessageFileName);
-    EXPECT_EQ(test::ReadFile(run.state.MessageFileName.str()), "Cat" + Block("MESSAGE.TXT", {"#0V%T"}));
+    EXPECT_EQ(test::ReadFile(run.state.MessageFileName.str()),
+              "Cat" + Block("MESSAGE.TXT", {"#0V%T"}));
 }
 
 TEST(UuEncoder, MenuEntryRulesForTheTypedName) {

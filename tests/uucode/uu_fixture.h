@@ -68,7 +68,8 @@ inline std::string RandomBytes(std::size_t size, unsigned seed) {
     return bytes;
 }
 
-inline std::vector<std::string> SplitLines(const std::string& text, const std::string& end = "\r\n") {
+inline std::vector<std::string> SplitLines(const std::string& text,
+                                           const std::string& end = "\r\n") {
     std::vector<std::string> lines;
     std::size_t from = 0;
     for (std::size_t at; (at = text.find(end, from)) != std::string::npos; from = at + end.size())

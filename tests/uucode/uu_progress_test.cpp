@@ -62,7 +62,8 @@ TEST(UuProgress, ScreenEqualsWholeRewrites) {
     // that runs below zero at the end.
     std::mt19937 generator(3);
     std::vector<double> steps;
-    for (double r = 123457; r > -200; r -= static_cast<double>(generator() % 400)) steps.push_back(r);
+    for (double r = 123457; r > -200; r -= static_cast<double>(generator() % 400))
+        steps.push_back(r);
     Compare(steps, 123457, {2, 9, 78, 22});
 
     // A file that grew: more than 100 percent; an empty file: 0 percent.

@@ -46,8 +46,8 @@ TEST(TaglineCapture, AppendsTheLowestTaglineOnTheScreen) {
         {{"..."}, "\r\n"},
         {{"  ... indented"}, "indented\r\n"},
         {{"Well... text"}, "text\r\n"},
-        {{"12345678... ninth"}, "ninth\r\n"},       // dots at position 9
-        {{"123456789... tenth"}, ""},              // position 10 does not qualify
+        {{"12345678... ninth"}, "ninth\r\n"},  // dots at position 9
+        {{"123456789... tenth"}, ""},          // position 10 does not qualify
         {{"I said that... twice"}, ""},
         {{"no dots here", ".. two"}, ""},
     };

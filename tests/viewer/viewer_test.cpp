@@ -87,8 +87,10 @@ TEST(Viewer, StatusRowFollowsTheKeys) {
         {100, {kEnd}, "Viewing Lines: 78 - 100", "Line 78"},
         {100, {kPgDn}, "Viewing Lines: 24 - 46", "Line 24"},
         {100, {kEnd, kPgUp}, "Viewing Lines: 55 - 77", "Line 55"},
-        {100, {kDown, kDown, kDown, kDown, kDown, kDown, kDown, kDown, kDown, kDown, kPgUp},
-         "Viewing Lines: 1 - 23", "Line 1"},
+        {100,
+         {kDown, kDown, kDown, kDown, kDown, kDown, kDown, kDown, kDown, kDown, kPgUp},
+         "Viewing Lines: 1 - 23",
+         "Line 1"},
         {100, {kPgDn, kPgDn, kPgDn, kPgDn, kPgDn}, "Viewing Lines: 78 - 100", "Line 78"},
         {100, {kEnd, kDown, kHome, kUp}, "Viewing Lines: 1 - 23", "Line 1"},
         {100, {kDown, kDown, kUp}, "Viewing Lines: 2 - 24", "Line 2"},
@@ -105,8 +107,7 @@ TEST(Viewer, StatusRowFollowsTheKeys) {
         EXPECT_EQ(Trimmed(run.Row(2)), c.firstRow);
         const std::string count =
             c.lines > 700 ? ", First 700 Lines" : ", " + std::to_string(c.lines) + " Lines";
-        EXPECT_EQ(run.Row(25).substr(0, 27 + count.size()),
-                  " Message File: MSG00001.TXT" + count);
+        EXPECT_EQ(run.Row(25).substr(0, 27 + count.size()), " Message File: MSG00001.TXT" + count);
     }
 }
 
@@ -116,7 +117,8 @@ TEST(Viewer, HeaderRowAndColours) {
                  "> ... text", "... tagline"});
     run.View();
     const Screen& s = run.backend.shown;
-    EXPECT_EQ(Trimmed(run.Row(1).substr(0, 79)), " TOLMA" + std::string(58, ' ') + "Viewing Message");
+    EXPECT_EQ(Trimmed(run.Row(1).substr(0, 79)),
+              " TOLMA" + std::string(58, ' ') + "Viewing Message");
     for (int col : {1, 40, 79}) {
         EXPECT_EQ(s.At(col, 1).attr, 0x1F);
         EXPECT_EQ(s.At(col, 25).attr, 0x1F);
