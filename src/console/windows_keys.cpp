@@ -24,6 +24,15 @@ std::vector<int> OneKey(const WindowsKeyEvent& event) {
     if (alt && !ctrl && event.scanCode != 0) return {0, event.scanCode};
     if (event.character == -2) return {};
     if (event.character >= 0) return {event.character};
+    // Some consoles (Wine's on a terminal) give Esc, Enter, Tab and
+    // Backspace without their character; their virtual key codes are the
+    // DOS characters themselves.
+    switch (event.virtualKey) {
+        case 0x08: case 0x09: case 0x0D: case 0x1B:
+            return {event.virtualKey};
+        default:
+            break;
+    }
     if (event.scanCode != 0) return {0, event.scanCode};
     return {};
 }

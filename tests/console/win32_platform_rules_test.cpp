@@ -84,6 +84,8 @@ TEST(Win32Keys, EventsBecomeCharactersOrZeroAndScanCode) {
         {"a", Key(0x41, 0x1E, 'a'), {'a'}},
         {"Enter", Key(0x0D, 0x1C, 13), {13}},
         {"Esc", Key(0x1B, 0x01, 27), {27}},
+        {"Esc without its character", Key(0x1B, 0x01, -1), {27}},
+        {"Enter without its character", Key(0x0D, 0x1C, -1), {13}},
         {"Tab", Key(0x09, 0x0F, 9), {9}},
         {"Backspace", Key(0x08, 0x0E, 8), {8}},
         {"Up", Key(0x26, 0x48, -1), {0, 72}},

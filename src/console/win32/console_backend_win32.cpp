@@ -61,8 +61,9 @@ public:
 
 private:
     void FindOrigin();
-    void PresentRow(const Screen& screen, int row);
-    void PresentCursor(const Screen& screen);
+    void PresentCells(const Screen& screen);
+    void PresentCursorPosition(const Screen& screen);
+    void PresentCursorVisibility(const Screen& screen);
     void HideConsoleCursor();
     void ShowConsoleCursor();
     void TakeEvents(DWORD count);
@@ -124,49 +125,64 @@ void Win32ConsoleBackend::FindOrigin() {
 }
 
 void Win32ConsoleBackend::Present(Screen& screen) {
-    for (int row = 1; row <= Screen::kHeight; ++row) PresentRow(screen, row);
-    shownKnown_ = true;
-    PresentCursor(screen);
+    // The cursor's visibility goes first: a console that sends its changes
+    // to a terminal (Wine's) passes it on with the next cells it writes.
+    PresentCursorVisibility(screen);
+    PresentCells(screen);
+    PresentCursorPosition(screen);
     for (int bells = screen.TakeBells(); bells > 0; --bells) {
         DWORD written = 0;
         ::WriteConsoleA(out_, "\a", 1, &written, nullptr);
     }
 }
 
-void Win32ConsoleBackend::PresentRow(const Screen& screen, int row) {
-    int first = 0, last = -1;
-    for (int column = 1; column <= Screen::kWidth; ++column) {
-        const Cell& cell = screen.At(column, row);
-        Cell& shown = shown_[(row - 1) * Screen::kWidth + column - 1];
-        if (shownKnown_ && shown == cell) continue;
-        shown = cell;
-        if (last < 0) first = column;
-        last = column;
+// The cells that changed are sent in one rectangle, so the console shows a
+// whole new screen at once rather than row by row.
+void Win32ConsoleBackend::PresentCells(const Screen& screen) {
+    int top = 0, bottom = -1, left = Screen::kWidth + 1, right = 0;
+    for (int row = 1; row <= Screen::kHeight; ++row) {
+        for (int column = 1; column <= Screen::kWidth; ++column) {
+            const Cell& cell = screen.At(column, row);
+            Cell& shown = shown_[(row - 1) * Screen::kWidth + column - 1];
+            if (shownKnown_ && shown == cell) continue;
+            shown = cell;
+            if (bottom < 0) top = row;
+            bottom = row;
+            if (column < left) left = column;
+            if (column > right) right = column;
+        }
     }
-    if (last < 0) return;
-    std::array<CHAR_INFO, Screen::kWidth> cells{};
-    int count = last - first + 1;
-    for (int i = 0; i < count; ++i) {
-        const Cell& cell = screen.At(first + i, row);
-        cells[i].Char.UnicodeChar = glyphs_.Shown(cell.ch);
-        cells[i].Attributes = cell.attr;
+    shownKnown_ = true;
+    if (bottom < 0) return;
+    int width = right - left + 1, height = bottom - top + 1;
+    std::vector<CHAR_INFO> cells(static_cast<std::size_t>(width * height));
+    for (int row = top; row <= bottom; ++row) {
+        for (int column = left; column <= right; ++column) {
+            const Cell& cell = screen.At(column, row);
+            CHAR_INFO& out = cells[(row - top) * width + (column - left)];
+            out.Char.UnicodeChar = glyphs_.Shown(cell.ch);
+            out.Attributes = cell.attr;
+        }
     }
-    SMALL_RECT region{static_cast<SHORT>(origin_.X + first - 1),
-                      static_cast<SHORT>(origin_.Y + row - 1),
-                      static_cast<SHORT>(origin_.X + last - 1),
-                      static_cast<SHORT>(origin_.Y + row - 1)};
-    ::WriteConsoleOutputW(out_, cells.data(), COORD{static_cast<SHORT>(count), 1}, COORD{0, 0},
-                          &region);
+    SMALL_RECT region{static_cast<SHORT>(origin_.X + left - 1),
+                      static_cast<SHORT>(origin_.Y + top - 1),
+                      static_cast<SHORT>(origin_.X + right - 1),
+                      static_cast<SHORT>(origin_.Y + bottom - 1)};
+    ::WriteConsoleOutputW(out_, cells.data(),
+                          COORD{static_cast<SHORT>(width), static_cast<SHORT>(height)},
+                          COORD{0, 0}, &region);
 }
 
-void Win32ConsoleBackend::PresentCursor(const Screen& screen) {
+void Win32ConsoleBackend::PresentCursorPosition(const Screen& screen) {
     int column = screen.CursorColumn(), row = screen.CursorRow();
-    if (column != shownCursorColumn_ || row != shownCursorRow_) {
-        ::SetConsoleCursorPosition(out_, COORD{static_cast<SHORT>(origin_.X + column - 1),
-                                               static_cast<SHORT>(origin_.Y + row - 1)});
-        shownCursorColumn_ = column;
-        shownCursorRow_ = row;
-    }
+    if (column == shownCursorColumn_ && row == shownCursorRow_) return;
+    ::SetConsoleCursorPosition(out_, COORD{static_cast<SHORT>(origin_.X + column - 1),
+                                           static_cast<SHORT>(origin_.Y + row - 1)});
+    shownCursorColumn_ = column;
+    shownCursorRow_ = row;
+}
+
+void Win32ConsoleBackend::PresentCursorVisibility(const Screen& screen) {
     if (shownVisible_ == screen.CursorVisible()) return;
     if (screen.CursorVisible())
         ShowConsoleCursor();

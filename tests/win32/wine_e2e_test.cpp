@@ -1,0 +1,196 @@
+// tolma32.exe, the real Win32 console program, run under Wine on a
+// pseudo-terminal: Wine's console passes the program's WriteConsoleOutput
+// cells to the terminal as escape sequences and turns the terminal's key
+// bytes into console key events, so the screen is read back through the
+// same terminal emulator as the other end-to-end tests.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "e2e/pty_session.h"
+#include "e2e/test_config.h"
+#include "support/scratch_dir.h"
+#include "support/test_backend.h"
+
+namespace tolma {
+namespace {
+
+using e2e::PtyOptions;
+using e2e::PtySession;
+using test::ReadFile;
+using test::WriteFile;
+
+// Wine needs a few seconds to start a program in a prefix the first time.
+constexpr int kStartMs = 30000;
+
+// The fake PGP's directory is drive P: inside the prefix, so the command
+// line on the screen is short enough to fit on its row.
+void MapPgpDrive() {
+    namespace fs = std::filesystem;
+    fs::path drive = fs::path(TOLMA_WINE_PREFIX) / "dosdevices" / "p:";
+    fs::path target = fs::path(TOLMA_FAKE_PGP_EXE).parent_path();
+    std::error_code ignored;
+    if (fs::is_symlink(drive, ignored) && fs::read_symlink(drive, ignored) == target) return;
+    fs::remove(drive, ignored);
+    fs::create_directory_symlink(target, drive);
+}
+
+PtyOptions Tolma32(const std::vector<std::string>& args, const std::string& directory) {
+    PtyOptions options;
+    options.argv = {TOLMA_WINE, TOLMA_WIN32_EXE};
+    options.argv.insert(options.argv.end(), args.begin(), args.end());
+    options.workingDirectory = directory;
+    options.environment = {{"WINEPREFIX", TOLMA_WINE_PREFIX},
+                           {"WINEDEBUG", "-all"},
+                           {"WINEDLLOVERRIDES", "mscoree,mshtml="},
+                           {"DISPLAY", ""}};
+    return options;
+}
+
+// A configuration that starts without any start-up screen, with the fake
+// PGP as PGP and as the editor.
+void WriteConfig(const std::string& defaultTagFile = "NONE") {
+    ConfigRecord record = e2e::QuietConfig();
+    record.UserName = "TEST USER";
+    record.PgpPath = "P:\\";
+    record.EditorPath = "P:\\PGP.EXE";
+    record.KludgeLine = "TEAR";
+    record.DefaultTagFile = defaultTagFile;
+    e2e::WriteConfigFile("TOLMA.CFG", record);
+}
+
+// Wine's console writes light grey on black as the terminal's default
+// colours, which the emulator reports as -1.
+int Foreground(const PtySession& session, int column, int row) {
+    int colour = session.CellForeground(column, row);
+    return colour < 0 ? 7 : colour;
+}
+
+class Wine : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(std::filesystem::exists(TOLMA_WIN32_EXE)) << TOLMA_WIN32_EXE;
+        MapPgpDrive();
+    }
+    test::ScratchDir dir;
+};
+
+TEST_F(Wine, UsageScreenAndExitCodeOne) {
+    PtySession session(Tolma32({}, dir.path()));
+    ASSERT_TRUE(session.WaitForText("As Config File", kStartMs)) << session.ScreenText();
+    EXPECT_EQ(session.Text(1, 2, 51), "Usage: TOLMA32.EXE <name of message file> [switch] ");
+    EXPECT_EQ(Foreground(session, 1, 2), 14);
+    EXPECT_EQ(Foreground(session, 8, 2), 4);
+    EXPECT_EQ(Foreground(session, 20, 2), 15);
+    EXPECT_EQ(Foreground(session, 21, 2), 7);
+    EXPECT_EQ(session.Text(1, 10, 31), "/E - Jump Into Message Editor F") << session.ScreenText();
+    e2e::ExitStatus status = session.WaitForExit(kStartMs);
+    ASSERT_TRUE(status.exited) << session.ScreenText();
+    EXPECT_EQ(status.code, 1);
+}
+
+TEST_F(Wine, SignSwitchRunsPgpAndAddsTheWin32TearLine) {
+    WriteConfig();
+    // A message that already passed through the DOS edition keeps its line
+    // and gets this edition's own.
+    WriteFile("MSG.TXT", "Hello\r\n-!- TOLMA v1.20 \r\n");
+    PtySession session(Tolma32({"/CTOLMA.CFG", "/S", "MSG.TXT"}, dir.path()));
+    ASSERT_TRUE(session.WaitForText("press Enter", kStartMs)) << session.ScreenText();
+    session.WaitForQuiet(500);
+    EXPECT_EQ(session.Text(1, 1, 28), "Executing External Program: ");
+    EXPECT_EQ(Foreground(session, 1, 1), 14);
+    const std::string commandLine = "P:\\PGP.EXE -STA TOLMA.TMP -U \"TEST USER\" -O MSG.TXT";
+    EXPECT_EQ(session.Text(1, 2, static_cast<int>(commandLine.size()) + 1), commandLine + " ");
+    EXPECT_EQ(Foreground(session, 1, 2), 7);
+    EXPECT_EQ(session.CellText(1, 3), "\u2500");
+    EXPECT_EQ(session.CellText(80, 3), "\u2500");
+    EXPECT_EQ(Foreground(session, 40, 3), 9);
+    // PGP's own output starts below the separator, on the shared console.
+    EXPECT_EQ(session.Text(1, 4, 16), "FAKE PGP RUNNING");
+    EXPECT_TRUE(test::Exists("TOLMA.TMP"));
+    EXPECT_FALSE(test::Exists("MSG.TXT"));
+
+    session.SendKeys(e2e::keys::kEnter);
+    e2e::ExitStatus status = session.WaitForExit(kStartMs);
+    ASSERT_TRUE(status.exited) << session.ScreenText();
+    EXPECT_EQ(status.code, 0);
+    EXPECT_EQ(session.Text(1, 2, 36), "Thanks for using TOLMA/WIN32....    ");
+
+    EXPECT_EQ(ReadFile("PGPLOG.TXT"),
+              "LINE " + commandLine + "\r\n"
+              "ARG [-STA]\r\nARG [TOLMA.TMP]\r\nARG [-U]\r\nARG [TEST USER]\r\n"
+              "ARG [-O]\r\nARG [MSG.TXT]\r\n");
+    EXPECT_EQ(ReadFile("MSG.TXT"),
+              "FAKE PGP SIGNED\r\nHello\r\n-!- TOLMA v1.20 \r\n-!- TOLMA/W32 v1.20 ");
+    EXPECT_FALSE(test::Exists("TOLMA.TMP"));
+}
+
+TEST_F(Wine, ArgumentsReachTheChildWholeThroughTheCommandLine) {
+    // The editor's argument text is split at blanks; each piece must reach
+    // the child as it was, whatever quote marks and backslashes it holds.
+    ConfigRecord record = e2e::QuietConfig();
+    record.PgpPath = "P:\\";
+    record.EditorPath = "P:\\PGP.EXE a\\\"b C:\\DIR\\ \"q\" @F";
+    e2e::WriteConfigFile("TOLMA.CFG", record);
+    WriteFile("MSG.TXT", "Hello\r\n");
+    PtySession session(Tolma32({"/CTOLMA.CFG", "/E", "MSG.TXT"}, dir.path()));
+    ASSERT_TRUE(session.WaitForText("press Enter", kStartMs)) << session.ScreenText();
+    session.WaitForQuiet(500);
+    session.SendKeys(e2e::keys::kEnter);
+    ASSERT_TRUE(session.WaitForText("Selection", kStartMs)) << session.ScreenText();
+    std::string log = ReadFile("PGPLOG.TXT");
+    EXPECT_NE(log.find("ARG [a\\\"b]\r\nARG [C:\\DIR\\]\r\nARG [\"q\"]\r\nARG [MSG.TXT]\r\n"),
+              std::string::npos)
+        << log;
+    session.SendKeys(e2e::keys::kEsc);
+    e2e::ExitStatus status = session.WaitForExit(kStartMs);
+    EXPECT_TRUE(status.exited && status.code == 0) << session.ScreenText();
+}
+
+TEST_F(Wine, CursorKeysAndAltAReachTheViewer) {
+    WriteConfig("TAGS.TAG");
+    WriteFile("TAGS.TAG", "Old tag\r\n");
+    std::string message;
+    for (int i = 1; i <= 29; ++i) message += "Line " + std::to_string(i) + "\r\n";
+    message += "... Captured through Alt-A\r\n";
+    WriteFile("MSG.TXT", message);
+    PtySession session(Tolma32({"/CTOLMA.CFG", "MSG.TXT"}, dir.path()));
+    ASSERT_TRUE(session.WaitForText("Selection", kStartMs)) << session.ScreenText();
+    session.SendKeys("l");
+    ASSERT_TRUE(session.WaitForText("Viewing Lines: 1 - 23")) << session.ScreenText();
+    EXPECT_EQ(session.Text(1, 2, 7), "Line 1 ");
+    EXPECT_FALSE(session.CursorVisible());
+
+    session.SendKeys(e2e::keys::kDown);  // 0, 80
+    ASSERT_TRUE(session.WaitForText("Viewing Lines: 2 - 24")) << session.ScreenText();
+    EXPECT_EQ(session.Text(1, 2, 7), "Line 2 ");
+    session.SendKeys(e2e::keys::kEnd);  // 0, 79
+    ASSERT_TRUE(session.WaitForText("Viewing Lines: 8 - 30")) << session.ScreenText();
+    session.SendKeys(e2e::keys::kUp);  // 0, 72
+    ASSERT_TRUE(session.WaitForText("Viewing Lines: 7 - 29")) << session.ScreenText();
+    session.SendKeys(e2e::keys::kPgDn);  // 0, 81
+    ASSERT_TRUE(session.WaitForText("Viewing Lines: 8 - 30")) << session.ScreenText();
+
+    session.SendKeys(e2e::keys::kAltA);  // 0, 30
+    ASSERT_TRUE(session.WaitForText("Adding:")) << session.ScreenText();
+    EXPECT_EQ(ReadFile("TAGS.TAG"), "Old tag\r\nCaptured through Alt-A\r\n");
+    // The box stays for 1.5 seconds, then the viewer draws itself again.
+    ASSERT_TRUE(session.WaitUntil([&] { return session.ScreenText().find("Adding:") ==
+                                               std::string::npos; }))
+        << session.ScreenText();
+    EXPECT_EQ(session.Text(56, 25, 21), "Viewing Lines: 8 - 30");
+
+    session.SendKeys(e2e::keys::kEsc);
+    ASSERT_TRUE(session.WaitForText("Selection")) << session.ScreenText();
+    EXPECT_TRUE(session.CursorVisible());
+    session.SendKeys(e2e::keys::kEsc);
+    e2e::ExitStatus status = session.WaitForExit(kStartMs);
+    ASSERT_TRUE(status.exited) << session.ScreenText();
+    EXPECT_EQ(status.code, 0);
+}
+
+}  // namespace
+}  // namespace tolma
