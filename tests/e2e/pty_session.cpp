@@ -214,9 +214,31 @@ void PtySession::SendSignal(int signal) {
     if (pid_ > 0 && !status_.finished) ::kill(pid_, signal);
 }
 
+namespace {
+
+// How many bytes at the end of `bytes` begin a UTF-8 sequence that is not
+// complete yet.
+std::size_t IncompleteUtf8Tail(const std::string& bytes) {
+    std::size_t n = bytes.size();
+    for (std::size_t back = 1; back <= 3 && back <= n; ++back) {
+        auto c = static_cast<unsigned char>(bytes[n - back]);
+        if ((c & 0xC0) == 0x80) continue;  // a continuation byte: look further back
+        std::size_t length = (c & 0xE0) == 0xC0 ? 2 : (c & 0xF0) == 0xE0 ? 3 : (c & 0xF8) == 0xF0 ? 4 : 1;
+        return length > back ? back : 0;
+    }
+    return 0;
+}
+
+}  // namespace
+
 void PtySession::Feed(const char* bytes, std::size_t size) {
     output_.append(bytes, size);
-    vterm_input_write(vt_, bytes, size);
+    // libvterm shows a replacement character when a UTF-8 sequence is split
+    // across two writes, so the start of an unfinished one waits for the rest.
+    pendingUtf8_.append(bytes, size);
+    std::size_t hold = IncompleteUtf8Tail(pendingUtf8_);
+    vterm_input_write(vt_, pendingUtf8_.data(), pendingUtf8_.size() - hold);
+    pendingUtf8_.erase(0, pendingUtf8_.size() - hold);
     ++changes_;
 }
 

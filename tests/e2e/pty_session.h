@@ -145,6 +145,7 @@ class PtySession {
     VTerm* vt_ = nullptr;
     VTermScreen* screen_ = nullptr;
     std::string output_;
+    std::string pendingUtf8_;  // the start of a UTF-8 sequence still being read
     termios initialTermios_{};
     ExitStatus status_;
     bool cursorVisible_ = true;
