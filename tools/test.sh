@@ -21,3 +21,8 @@ jobs=$(nproc)
 cmake -S . -B build -G Ninja
 cmake --build build -j "$jobs"
 ctest --test-dir build --output-on-failure -j "$jobs" </dev/null
+
+# The same suites under AddressSanitizer and UBSan, then a short run of every
+# fuzz target (kept crash inputs are replayed first).
+tools/sanitize.sh
+tools/fuzz.sh 20
