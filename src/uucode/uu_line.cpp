@@ -1,5 +1,7 @@
 #include "uucode/uu_line.h"
 
+#include <cstring>
+
 namespace tolma {
 
 Text<61> EncodeLine(const UuBytes& bytes, int n) {
@@ -10,8 +12,9 @@ Text<61> EncodeLine(const UuBytes& bytes, int n) {
 
 namespace {
 
-// Two alphabet characters for every 12-bit value, so three bytes take two
-// look-ups: the encoder's loop runs once per 45-byte line of a big file.
+// Two alphabet characters for every 12-bit value, in memory order, so three
+// bytes take two look-ups: the encoder's loop runs once per 45-byte line of
+// a big file.
 constexpr std::array<std::array<char, 2>, 4096> kPairs = [] {
     std::array<std::array<char, 2>, 4096> pairs{};
     for (int v = 0; v < 4096; ++v) pairs[v] = {UuAlphabet[v >> 6], UuAlphabet[v & 63]};
@@ -27,12 +30,8 @@ int EncodeLineTo(const UuBytes& bytes, int n, char* out) {
     for (; i + 3 <= n; i += 3) {
         const unsigned group = static_cast<unsigned>(bytes[i]) << 16 |
                                static_cast<unsigned>(bytes[i + 1]) << 8 | bytes[i + 2];
-        const auto& high = kPairs[group >> 12];
-        const auto& low = kPairs[group & 4095];
-        out[length] = high[0];
-        out[length + 1] = high[1];
-        out[length + 2] = low[0];
-        out[length + 3] = low[1];
+        std::memcpy(out + length, kPairs[group >> 12].data(), 2);
+        std::memcpy(out + length + 2, kPairs[group & 4095].data(), 2);
         length += 4;
     }
     // The left-over bits of a last group of 1 or 2 bytes, padded with zero bits.
