@@ -150,6 +150,49 @@ TEST_F(Wine, ArgumentsReachTheChildWholeThroughTheCommandLine) {
     EXPECT_TRUE(status.exited && status.code == 0) << session.ScreenText();
 }
 
+TEST_F(Wine, ABatchFileGetsItsArgumentsQuotedOrIsNotStarted) {
+    // A batch file runs through the command interpreter, which would act on
+    // & in a file name; the name must reach the batch as one argument, and a
+    // name the interpreter would expand (%) must not reach it at all.
+    WriteFile("ED.BAT", "@echo off\r\necho [%1]> BATLOG.TXT\r\n");
+    ConfigRecord record = e2e::QuietConfig();
+    record.PgpPath = "P:\\";
+    record.EditorPath = "ED.BAT";
+    e2e::WriteConfigFile("TOLMA.CFG", record);
+    struct Case {
+        const char* message;
+        const char* logged;  // nullptr: the batch file did not run
+    } cases[] = {{"A&B.TXT", "[\"A&B.TXT\"]\r\n"}, {"100%.TXT", nullptr}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.message);
+        std::filesystem::remove("BATLOG.TXT");
+        WriteFile(c.message, "Hello\r\n");
+        PtySession session(Tolma32({"/CTOLMA.CFG", "/E", c.message}, dir.path()));
+        ASSERT_TRUE(session.WaitForText("Selection", kStartMs)) << session.ScreenText();
+        if (c.logged)
+            EXPECT_EQ(ReadFile("BATLOG.TXT"), c.logged);
+        else
+            EXPECT_FALSE(test::Exists("BATLOG.TXT"));
+        EXPECT_EQ(ReadFile(c.message), "Hello\r\n");
+        session.SendKeys(e2e::keys::kEsc);
+        e2e::ExitStatus status = session.WaitForExit(kStartMs);
+        EXPECT_TRUE(status.exited && status.code == 0) << session.ScreenText();
+    }
+}
+
+TEST_F(Wine, CtrlCEndsTheProgramWithExitCode255) {
+    WriteConfig();
+    WriteFile("MSG.TXT", "Hello\r\n");
+    PtySession session(Tolma32({"/CTOLMA.CFG", "MSG.TXT"}, dir.path()));
+    ASSERT_TRUE(session.WaitForText("Selection", kStartMs)) << session.ScreenText();
+    session.SendKeys(e2e::keys::kCtrlC);
+    e2e::ExitStatus status = session.WaitForExit(kStartMs);
+    ASSERT_TRUE(status.exited) << session.ScreenText();
+    EXPECT_EQ(status.code, 255);
+    EXPECT_NE(session.ScreenText().find("^C"), std::string::npos) << session.ScreenText();
+    EXPECT_EQ(ReadFile("MSG.TXT"), "Hello\r\n");
+}
+
 TEST_F(Wine, CursorKeysAndAltAReachTheViewer) {
     WriteConfig("TAGS.TAG");
     WriteFile("TAGS.TAG", "Old tag\r\n");
