@@ -31,7 +31,7 @@ using tolma::test::ScratchDir;
 using tolma::test::TestRun;
 
 constexpr std::size_t kFileSize = 64u << 20;
-constexpr int kRounds = 3;
+constexpr int kRounds = 5;
 
 // Written in blocks so the benchmark itself holds no copy of the file.
 void WriteRandomFile(const std::string& name) {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
 
 #include "console/platform.h"
@@ -12,6 +13,22 @@ namespace tolma {
 namespace {
 
 constexpr char kEndOfFile = 0x1A;
+
+// Whether any byte in [start, end) is below 1Bh, eight bytes at a time: the
+// lines of a UU block hold none, so the exact searches below are mostly
+// skipped.
+bool HasControlByte(const char* start, const char* end) {
+    constexpr std::uint64_t kOnes = 0x0101010101010101ULL;
+    constexpr std::uint64_t kHighs = 0x8080808080808080ULL;
+    for (; end - start >= 8; start += 8) {
+        std::uint64_t word;
+        std::memcpy(&word, start, 8);
+        if ((word - kOnes * 0x1B) & ~word & kHighs) return true;
+    }
+    for (; start < end; ++start)
+        if (static_cast<unsigned char>(*start) < 0x1B) return true;
+    return false;
+}
 
 }  // namespace
 
@@ -48,6 +65,7 @@ bool LineSource::AtEof() {
 const char* LineSource::LineStop(const char* start, const char* end) const {
     const char* stop = static_cast<const char*>(std::memchr(start, '\r', end - start));
     if (!stop) stop = end;
+    if (!HasControlByte(start, stop)) return stop;
     if (loneLfEnds_) {
         const char* lf = static_cast<const char*>(std::memchr(start, '\n', stop - start));
         if (lf) stop = lf;

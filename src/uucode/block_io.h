@@ -53,6 +53,13 @@ class BlockWriter {
         Write(text);
         Write("\r\n");
     }
+    // Room for `size` bytes (at most the block's size) to be written in
+    // place; Commit then takes the `used` of them that were written.
+    char* Room(std::size_t size) {
+        if (used_ + size > block_.size()) Flush();
+        return block_.data() + used_;
+    }
+    void Commit(std::size_t used) { used_ += used; }
     void Flush();
 
   private:

@@ -39,17 +39,27 @@ class ByteSource {
     ByteSource& operator=(const ByteSource&) = delete;
 
     long long size() const { return size_; }
-    // Up to `want` bytes; fewer only at the end of the file.
-    int Read(UuBytes& bytes, int want) {
-        int got = 0;
+    // Up to `want` (at most 45) bytes, fewer only at the end of the file;
+    // `got` tells how many. They stay valid until the next call.
+    const std::uint8_t* Next(int want, int& got) {
+        if (position_ == filled_) Fill();
+        std::size_t ready = filled_ - position_;
+        if (ready >= static_cast<std::size_t>(want)) {
+            // The usual case: the bytes lie in the block, read in place.
+            const auto* bytes = reinterpret_cast<const std::uint8_t*>(block_.data() + position_);
+            position_ += static_cast<std::size_t>(want);
+            got = want;
+            return bytes;
+        }
+        got = 0;
         while (got < want) {
             if (position_ == filled_ && !Fill()) break;
             std::size_t take = std::min(static_cast<std::size_t>(want - got), filled_ - position_);
-            std::memcpy(bytes.data() + got, block_.data() + position_, take);
+            std::memcpy(spill_.data() + got, block_.data() + position_, take);
             position_ += take;
             got += static_cast<int>(take);
         }
-        return got;
+        return spill_.data();
     }
 
   private:
@@ -65,6 +75,7 @@ class ByteSource {
     long long size_ = 0;
     std::vector<char> block_;
     std::size_t position_ = 0, filled_ = 0;
+    UuBytes spill_{};  // the bytes of a line that spans two blocks
 };
 
 struct EncodeRun {
@@ -83,20 +94,22 @@ void WriteBlock(EncodeRun& run, OutputFile& file) {
     UuProgress progress(run.state.console);
     const long long total = run.source.size();
     long long remaining = total;
-    UuBytes bytes{};
-    char line[61];
     run.dataWriteFailed = true;
     for (;;) {
         int want = remaining < kUuLineBytes ? static_cast<int>(remaining) : kUuLineBytes;
-        int n = want > 0 ? run.source.Read(bytes, want) : 0;
+        int n = 0;
+        const std::uint8_t* bytes = want > 0 ? run.source.Next(want, n) : nullptr;
         remaining -= n;
         progress.Show(static_cast<double>(remaining), static_cast<double>(total));
         // An empty file gets no data line of its own: the closing line is
         // already one of count 0, and a second grave accent line makes other
         // decoders miss the "end" line and reject the block.
         if (n == 0) break;
-        out.WriteLine(
-            std::string_view(line, static_cast<std::size_t>(EncodeLineTo(bytes, n, line))));
+        char* line = out.Room(61 + 2);
+        int length = EncodeLineTo(bytes, n, line);
+        line[length] = '\r';
+        line[length + 1] = '\n';
+        out.Commit(static_cast<std::size_t>(length) + 2);
         // The size taken at the start decides the end, as for a file of bytes.
         if (remaining <= 0) break;
     }

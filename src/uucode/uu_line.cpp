@@ -6,7 +6,7 @@ namespace tolma {
 
 Text<61> EncodeLine(const UuBytes& bytes, int n) {
     char out[61];
-    int length = EncodeLineTo(bytes, n, out);
+    int length = EncodeLineTo(bytes.data(), n, out);
     return Text<61>(std::string_view(out, static_cast<std::size_t>(length)));
 }
 
@@ -23,7 +23,7 @@ constexpr std::array<std::array<char, 2>, 4096> kPairs = [] {
 
 }  // namespace
 
-int EncodeLineTo(const UuBytes& bytes, int n, char* out) {
+int EncodeLineTo(const std::uint8_t* bytes, int n, char* out) {
     int length = 0;
     out[length++] = UuAlphabet[n];
     int i = 0;
