@@ -177,9 +177,11 @@ int main() {
         "          (the D entry is the quote-stripping copy into the scratch file, "
         "%.3f s, then the decode)\n",
         strip.wall);
+    // A spawned tool's figure also counts the pages it shared with this
+    // process until its exec, so it is an upper bound.
     std::printf(
-        "  peak memory: TOLMA process %ld KB (%ld KB before the UU work), "
-        "sharutils tools %ld KB\n",
+        "  peak memory: TOLMA process %ld KB (%ld KB before the UU work); "
+        "sharutils tools at most %ld KB\n",
         tolmaKb, baseKb, childKb);
     return 0;
 }
