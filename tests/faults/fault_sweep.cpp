@@ -5,6 +5,7 @@
 
 #include <atomic>
 #include <cerrno>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -92,6 +93,7 @@ struct Run {
     std::optional<std::string> log;
     std::vector<std::string> trace;
     std::vector<std::string> workFiles;  // what is left in the working directory
+    long elapsedMs = 0;
 };
 
 Run RunOnce(const Scenario& scenario, const Layout& layout, long failAt, const std::string& error) {
@@ -111,7 +113,11 @@ Run RunOnce(const Scenario& scenario, const Layout& layout, long failAt, const s
     request.env.push_back({"TOLMA_FAULT_AT", std::to_string(failAt)});
     request.env.push_back({"TOLMA_FAULT_ERRNO", error});
     Run run;
+    auto started = std::chrono::steady_clock::now();
     run.pty = RunOnPty(request);
+    run.elapsedMs = std::chrono::duration_cast<std::chrono::milliseconds>(
+                        std::chrono::steady_clock::now() - started)
+                        .count();
     run.after = Take(scenario, layout);
     run.log = ReadIfExists(layout.bin + "/ERROR.LOG");
     run.trace = TraceLines(trace);
@@ -356,7 +362,13 @@ SweepFigures RunSweep(const Scenario& scenario) {
     bool changes = false;
     for (std::size_t i = 0; i < scenario.watched.size(); ++i)
         if (before.files[i] != expected.files[i]) changes = true;
-    if (!changes) {
+    if (changes && !scenario.expectChange) {
+        figures.cleanProblem = "the clean run changed what it must keep: " + scenario.watched[0] +
+                               " holds " + Describe(expected.files[0]) + "\nscreen:\n" +
+                               clean.pty.screen;
+        return figures;
+    }
+    if (!changes && scenario.expectChange) {
         figures.cleanProblem = "the clean run changed nothing; screen:\n" + clean.pty.screen;
         return figures;
     }
@@ -366,8 +378,11 @@ SweepFigures RunSweep(const Scenario& scenario) {
         std::string error;
     };
     std::vector<Job> jobs;
+    // TOLMA_FAULT_ONLY=N runs only fault point N (to look at one failure).
+    long only = std::getenv("TOLMA_FAULT_ONLY") ? std::atol(std::getenv("TOLMA_FAULT_ONLY")) : 0;
     for (long at = 1; at <= figures.points; ++at)
-        for (const auto& [number, name] : SweepErrnos()) jobs.push_back({at, name});
+        for (const auto& [number, name] : SweepErrnos())
+            if (only == 0 || only == at) jobs.push_back({at, name});
     std::atomic<std::size_t> next{0};
     std::mutex lock;
     auto worker = [&](int slot) {
@@ -380,6 +395,7 @@ SweepFigures RunSweep(const Scenario& scenario) {
             Verdict verdict = Judge(scenario, layout, before, expected, run, job.at);
             std::lock_guard<std::mutex> guard(lock);
             ++figures.runs;
+            if (run.elapsedMs > figures.slowestMs) figures.slowestMs = run.elapsedMs;
             figures.lost += verdict.lost;
             figures.crashed += verdict.crashed;
             figures.hung += verdict.hung;

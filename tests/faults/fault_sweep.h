@@ -54,6 +54,9 @@ struct Scenario {
     // When set, the new content of the first watched file must be this (the
     // clean run is checked against it).
     std::optional<std::string> expected;
+    // False for a path whose clean run leaves everything as it was (a PGP
+    // that fails): the sweep then proves that the faults keep it so.
+    bool expectChange = true;
     // Further complete states of the message that a fault may leave: a path
     // of two steps (the PID line, then the tear line) may stop after the
     // first, whole.
@@ -80,6 +83,7 @@ struct SweepFigures {
     int silent = 0;  // exit 0, nothing changed, no report
     int terminal = 0;                   // terminal not restored
     int unreached = 0;                  // the chosen call was never made (the run went otherwise)
+    long slowestMs = 0;                 // the longest fault run
     std::vector<std::string> failures;  // one line each, the first ones
     std::string cleanProblem;           // the clean run did not do its work
 };

@@ -58,6 +58,77 @@ Scenario KludgeScenario(const std::string& name, const std::string& kludge,
     return s;
 }
 
+// What the fake PGP (fault_pgp.cpp) makes of a text.
+std::string FakeSigned(const std::string& text) {
+    return "-----BEGIN PGP SIGNED MESSAGE-----\r\n\r\n" + text +
+           "-----BEGIN PGP SIGNATURE-----\r\nVersion: 2.6.3i\r\n\r\niQBVAwUBFAKESIG\r\n-----END "
+           "PGP SIGNATURE-----\r\n";
+}
+
+std::string FakeEncrypted(const std::string& text) {
+    static const char digits[] = "0123456789ABCDEF";
+    std::string out = "-----BEGIN PGP MESSAGE-----\r\nVersion: 2.6.3i\r\n\r\n";
+    for (std::size_t i = 0; i < text.size(); i += 32) {
+        for (std::size_t j = i; j < text.size() && j < i + 32; ++j) {
+            unsigned char c = static_cast<unsigned char>(text[j]);
+            out += digits[c >> 4];
+            out += digits[c & 15];
+        }
+        out += "\r\n";
+    }
+    return out + "-----END PGP MESSAGE-----\r\n";
+}
+
+// Each line of `text` with `prefix` in front.
+std::string Prefixed(const std::string& prefix, const std::string& text) {
+    std::string out;
+    for (std::size_t start = 0; start < text.size();) {
+        std::size_t end = text.find("\r\n", start);
+        out += prefix + text.substr(start, end - start) + "\r\n";
+        start = end + 2;
+    }
+    return out;
+}
+
+// The PGP paths write the message line by line: a short one keeps the number
+// of fault points (each one a run) in bounds, and the block copies are
+// covered by the long message of the paths above.
+const std::string kPlain = SampleMessage(30);
+const std::string kKeyBlock =
+    "-----BEGIN PGP PUBLIC KEY BLOCK-----\r\nVersion: 2.6.3i\r\n\r\nmQBNAzFAKEKEY\r\n-----END PGP "
+    "PUBLIC KEY BLOCK-----\r\n";
+
+// Screens the PGP paths may show: the error report, the recipient prompt,
+// the decryption question; then the main menu is left.
+const std::vector<Responder> kPgpAnswers = {
+    {"Press <ENTER>", "\r"},
+    {"Enter Recipients Name", "bob\r"},
+    {"Decrypt?", "y"},
+    {"Selection", "\x1b"},
+};
+
+Scenario PgpScenario(const std::string& name, const std::string& option, const std::string& message,
+                     const std::string& pgpMode, std::optional<std::string> result) {
+    Scenario s;
+    s.name = name;
+    s.args = [option](const Layout&) {
+        std::vector<std::string> args{"MSG.TXT"};
+        if (!option.empty()) args.push_back(option);
+        return args;
+    };
+    s.setup = [message](const Layout& layout) {
+        WriteConfig(layout, ConfigFields{});
+        WriteBytes(layout.Work("MSG.TXT"), message);
+    };
+    if (!pgpMode.empty()) s.env.push_back({"FAULT_PGP", pgpMode});
+    s.responders = kPgpAnswers;
+    // A PGP run that fails shows its report and leaves the message as it was.
+    s.silentAllowed = true;
+    s.expected = result ? result : message;
+    s.expectChange = result.has_value();
+    return s;
+}
+
 std::vector<Scenario> Scenarios() {
     std::vector<Scenario> all;
     const std::string tagline = "A new tagline for the file\r\n";
@@ -72,6 +143,59 @@ std::vector<Scenario> Scenarios() {
     Scenario both = KludgeScenario("KludgeBoth", "BOTH", kPidLine + kMessage + kTearLine);
     both.alsoWhole = {kPidLine + kMessage};
     all.push_back(both);
+
+    const std::string quoted = Prefixed(" > ", kPlain);
+    all.push_back(PgpScenario("Sign", "/S", kPlain, "", FakeSigned(kPlain)));
+    all.push_back(PgpScenario("Encrypt", "/N", kPlain, "", FakeEncrypted(kPlain)));
+    all.push_back(PgpScenario("EncryptSign", "/A", kPlain, "", FakeEncrypted(kPlain)));
+    // A fault while the decrypted text is being quoted leaves PGP's whole
+    // output, the decrypted text, as the message.
+    Scenario decrypt = PgpScenario("Decrypt", "/D", FakeEncrypted(kPlain), "", quoted);
+    decrypt.alsoWhole = {kPlain};
+    all.push_back(decrypt);
+    for (const char* mode : {"fail", "fail-partial", "no-output"}) {
+        std::string suffix = mode == std::string("fail")           ? "Fails"
+                             : mode == std::string("fail-partial") ? "FailsHalfway"
+                                                                   : "WritesNothing";
+        all.push_back(PgpScenario("Sign" + suffix, "/S", kPlain, mode, std::nullopt));
+        all.push_back(PgpScenario("Encrypt" + suffix, "/N", kPlain, mode, std::nullopt));
+        all.push_back(PgpScenario("EncryptSign" + suffix, "/A", kPlain, mode, std::nullopt));
+        all.push_back(
+            PgpScenario("Decrypt" + suffix, "/D", FakeEncrypted(kPlain), mode, std::nullopt));
+    }
+
+    // The start-up check finds a quoted encrypted reply, strips it and
+    // decrypts it; the main menu follows.
+    const std::string reply =
+        "Hello, you wrote:\r\n\r\n" + Prefixed(" JD> ", FakeEncrypted(kPlain));
+    for (const char* mode : {"", "fail", "fail-partial"}) {
+        std::string suffix = *mode ? (mode == std::string("fail") ? "Fails" : "FailsHalfway") : "";
+        Scenario detect = PgpScenario("DetectEncrypted" + suffix, "", reply, mode,
+                                      *mode ? std::nullopt : std::optional<std::string>(quoted));
+        // A fault while the original is put back after a failed decryption
+        // leaves the reply stripped of its quote prefixes, whole; one while
+        // the decrypted text is quoted leaves that text, whole.
+        detect.alsoWhole = {"Hello, you wrote:\r\n\r\n" + FakeEncrypted(kPlain), kPlain};
+        detect.setup = [reply](const Layout& layout) {
+            ConfigFields config;
+            config.AutoDetect = true;
+            WriteConfig(layout, config);
+            WriteBytes(layout.Work("MSG.TXT"), reply);
+        };
+        all.push_back(detect);
+    }
+
+    // Key management: the public key appended to the message.
+    Scenario key = PgpScenario("AppendPublicKey", "", kPlain, "", kPlain + "\r\n" + kKeyBlock);
+    key.responders = {
+        {"Press <ENTER>", "\r"},
+        {"Append Your Public Key", "1", 1},
+        {"Quit Back To Main Menu", "\x1b"},
+        {"Kill Message", "M", 1},
+        {"Kill Message", "\x1b"},
+    };
+    key.silentAllowed = false;
+    all.push_back(key);
     return all;
 }
 
@@ -80,9 +204,9 @@ void RecordFigures(const std::string& name, const SweepFigures& f) {
     std::snprintf(
         line, sizeof line,
         "faults %-24s points %4d errnos %zu runs %5d lost %d crashed %d hung %d unreported %d "
-        "silent %d terminal %d unreached %d\n",
+        "silent %d terminal %d unreached %d slowest %ld ms\n",
         name.c_str(), f.points, SweepErrnos().size(), f.runs, f.lost, f.crashed, f.hung,
-        f.unreported, f.silent, f.terminal, f.unreached);
+        f.unreported, f.silent, f.terminal, f.unreached, f.slowestMs);
     std::fputs(line, stdout);
     if (const char* file = std::getenv("TOLMA_FAULT_FIGURES")) {
         std::ofstream out(file, std::ios::app);
@@ -98,7 +222,9 @@ TEST_P(FaultSweep, LosesNothing) {
     ASSERT_TRUE(figures.cleanProblem.empty()) << figures.cleanProblem;
     RecordFigures(scenario.name, figures);
     EXPECT_GT(figures.points, 0);
-    EXPECT_EQ(figures.runs, figures.points * static_cast<int>(SweepErrnos().size()));
+    if (!std::getenv("TOLMA_FAULT_ONLY")) {
+        EXPECT_EQ(figures.runs, figures.points * static_cast<int>(SweepErrnos().size()));
+    }
     EXPECT_EQ(figures.lost, 0);
     EXPECT_EQ(figures.crashed, 0);
     EXPECT_EQ(figures.hung, 0);

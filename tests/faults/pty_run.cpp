@@ -29,12 +29,18 @@ struct Terminal {
     VTermScreen* screen = nullptr;
     int masterFd = -1;
     bool cursorVisible = true;
+    // Something was drawn since the last answer.
+    bool damaged = true;
 
     Terminal() {
         vt = vterm_new(kRows, kColumns);
         vterm_set_utf8(vt, 1);
         screen = vterm_obtain_screen(vt);
         static VTermScreenCallbacks callbacks{};
+        callbacks.damage = [](VTermRect, void* user) -> int {
+            static_cast<Terminal*>(user)->damaged = true;
+            return 1;
+        };
         callbacks.settermprop = [](VTermProp prop, VTermValue* value, void* user) -> int {
             if (prop == VTERM_PROP_CURSORVISIBLE)
                 static_cast<Terminal*>(user)->cursorVisible = value->boolean;
@@ -136,6 +142,14 @@ void Feed(Terminal& terminal, PtyResult& result, const char* bytes, size_t lengt
     vterm_input_write(terminal.vt, bytes, length);
 }
 
+// True once the program has ended; it stays unreaped (a zombie), so its
+// process id and group stay its own.
+bool Ended(pid_t pid) {
+    siginfo_t info{};
+    return ::waitid(P_PID, static_cast<id_t>(pid), &info, WEXITED | WNOHANG | WNOWAIT) == 0 &&
+           info.si_pid == pid;
+}
+
 }  // namespace
 
 void PtyRun::Type(const std::string& keys) const {
@@ -168,7 +182,7 @@ PtyResult RunOnPty(const PtyRequest& request) {
     run.pid = pid;
     run.masterFd = master;
     long start = Now(), lastOutput = start;
-    std::string lastAnswered;
+    std::vector<int> used(request.responders.size(), 0);
     int status = 0;
     bool done = false;
     char buffer[8192];
@@ -181,7 +195,7 @@ PtyResult RunOnPty(const PtyRequest& request) {
             Feed(terminal, result, buffer, static_cast<size_t>(n));
             lastOutput = Now();
         }
-        if (::waitpid(pid, &status, WNOHANG) == pid) {
+        if (Ended(pid)) {
             done = true;
             break;
         }
@@ -189,9 +203,6 @@ PtyResult RunOnPty(const PtyRequest& request) {
         run.elapsedMs = now - start;
         if (run.elapsedMs > request.timeoutMs) {
             result.timedOut = true;
-            ::kill(-pid, SIGKILL);
-            ::kill(pid, SIGKILL);
-            ::waitpid(pid, &status, 0);
             break;
         }
         if (request.onTick) {
@@ -199,18 +210,26 @@ PtyResult RunOnPty(const PtyRequest& request) {
             request.onTick(run);
         }
         if (now - lastOutput < kQuietMs) continue;
+        // An answer waits until the program has drawn something after the
+        // last one: a prompt still on the screen is not asked twice.
+        if (!terminal.damaged) continue;
         std::string screen = terminal.Text();
-        if (screen == lastAnswered) continue;
-        for (const Responder& responder : request.responders) {
+        for (std::size_t i = 0; i < request.responders.size(); ++i) {
+            const Responder& responder = request.responders[i];
+            if (responder.times > 0 && used[i] >= responder.times) continue;
             if (screen.find(responder.onScreen) == std::string::npos) continue;
+            ++used[i];
             run.Type(responder.keys);
             result.answered.push_back(responder.onScreen);
-            lastAnswered = screen;
+            terminal.damaged = false;
             break;
         }
     }
-    if (request.lingerMs > 0) ::usleep(static_cast<useconds_t>(request.lingerMs) * 1000);
+    if (done && request.lingerMs > 0) ::usleep(static_cast<useconds_t>(request.lingerMs) * 1000);
+    // The program is not reaped yet, so its process group cannot have been
+    // handed to another process: ending the group ends only what it left.
     ::kill(-pid, SIGKILL);
+    ::waitpid(pid, &status, 0);
     // What the program wrote last is still in the terminal.
     for (;;) {
         ssize_t n = ::read(master, buffer, sizeof buffer);

@@ -18,6 +18,7 @@ namespace tolma::faults {
 struct Responder {
     std::string onScreen;
     std::string keys;
+    int times = 0;  // how often it may answer; 0: without limit
 };
 
 struct PtyRun;
