@@ -25,7 +25,12 @@ namespace {
 int CopyOver(const std::string& from, const std::string& to) {
     std::FILE* in = std::fopen(from.c_str(), "rb");
     if (!in) return 1;
-    if (platform::IsDirectory(to)) {
+    // An existing new name must be one that could be opened for writing (not
+    // read-only, not a directory, not locked), as the plain copy would need.
+    errno = 0;
+    if (std::FILE* probe = std::fopen(to.c_str(), "r+b")) {
+        std::fclose(probe);
+    } else if (errno != ENOENT) {
         std::fclose(in);
         return 2;
     }
