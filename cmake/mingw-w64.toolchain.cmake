@@ -17,3 +17,5 @@ set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
 # One self-contained executable: no MinGW run-time DLLs beside it, only the
 # system's own (KERNEL32, msvcrt).
 set(CMAKE_EXE_LINKER_FLAGS_INIT "-static -static-libgcc -static-libstdc++")
+# The release build carries no symbols: the executable is what a user gets.
+set(CMAKE_EXE_LINKER_FLAGS_RELEASE_INIT "-s")
