@@ -5,12 +5,15 @@
 
 #include <cstdio>
 #include <fstream>
+#include <memory>
 #include <iterator>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "console/backend.h"
 #include "console/platform.h"
+#include "console/screen.h"
 #include "console/run_time_error.h"
 #include "console/text_file.h"
 #include "console/utilities.h"
@@ -169,9 +172,103 @@ void GuardTests() {
     DisarmWorkFileGuard();
 }
 
+CONSOLE_CURSOR_INFO CursorInfo(HANDLE out) {
+    CONSOLE_CURSOR_INFO info{};
+    ::GetConsoleCursorInfo(out, &info);
+    return info;
+}
+
+void SetCursorInfo(HANDLE out, DWORD size, BOOL visible) {
+    CONSOLE_CURSOR_INFO info{size, visible};
+    ::SetConsoleCursorInfo(out, &info);
+}
+
+INPUT_RECORD KeyRecord(WORD virtualKey, WORD scanCode, WCHAR character, DWORD state) {
+    INPUT_RECORD record{};
+    record.EventType = KEY_EVENT;
+    record.Event.KeyEvent.bKeyDown = TRUE;
+    record.Event.KeyEvent.wRepeatCount = 1;
+    record.Event.KeyEvent.wVirtualKeyCode = virtualKey;
+    record.Event.KeyEvent.wVirtualScanCode = scanCode;
+    record.Event.KeyEvent.uChar.UnicodeChar = character;
+    record.Event.KeyEvent.dwControlKeyState = state;
+    return record;
+}
+
+// The console backend itself, on a real console: the remembered cursor
+// shape, keys from console input records, cells in code page 437.
+void ConsoleTests() {
+    HANDLE out = ::CreateFileA("CONOUT$", GENERIC_READ | GENERIC_WRITE,
+                               FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0,
+                               nullptr);
+    HANDLE in = ::CreateFileA("CONIN$", GENERIC_READ | GENERIC_WRITE,
+                              FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0,
+                              nullptr);
+    CHECK(out != INVALID_HANDLE_VALUE && in != INVALID_HANDLE_VALUE);
+    SetCursorInfo(out, 50, TRUE);
+    {
+        std::unique_ptr<Backend> backend = platform::CreateConsoleBackend();
+        Screen screen;
+        screen.HideCursor();
+        backend->Present(screen);
+        CHECK(!CursorInfo(out).bVisible);
+        // A child leaves the cursor hidden in another shape: showing it
+        // again brings back the shape noted when the program hid it.
+        SetCursorInfo(out, 10, FALSE);
+        screen.ShowCursor();
+        backend->Present(screen);
+        CHECK(CursorInfo(out).bVisible && CursorInfo(out).dwSize == 50);
+        SetCursorInfo(out, 30, TRUE);
+        screen.HideCursor();
+        backend->Present(screen);
+        screen.ShowCursor();
+        backend->Present(screen);
+        CHECK(CursorInfo(out).bVisible && CursorInfo(out).dwSize == 30);
+
+        // Cells reach the console as the code page 437 glyphs.
+        screen.Put(1, 1, {0x1F, 0x19});
+        screen.Put(2, 1, {0xDB, 0x4E});
+        backend->Present(screen);
+        CHAR_INFO cells[2];
+        SMALL_RECT region{0, 0, 1, 0};
+        CHECK(::ReadConsoleOutputW(out, cells, COORD{2, 1}, COORD{0, 0}, &region));
+        CHECK(cells[0].Char.UnicodeChar == 0x25BC && cells[0].Attributes == 0x19);
+        CHECK(cells[1].Char.UnicodeChar == 0x2588 && cells[1].Attributes == 0x4E);
+
+        INPUT_RECORD records[] = {
+            KeyRecord(0x26, 0x48, 0, 0),          // Up
+            KeyRecord(0x41, 0x1E, L'a', 0x0002),  // Alt+A
+            KeyRecord(0x41, 0x1E, L'a', 0),
+            KeyRecord(0x1B, 0x01, 0, 0),          // Esc without its character
+            KeyRecord(0xBA, 0x27, 0x00E9, 0),     // e acute: 82h in code page 437
+            KeyRecord(0x51, 0x10, 0x263A, 0),     // a smiley typed is no control key
+            KeyRecord(0x0D, 0x1C, L'\r', 0),
+        };
+        DWORD written = 0;
+        CHECK(::WriteConsoleInputW(in, records, 7, &written) && written == 7);
+        CHECK(backend->KeyPressed());
+        std::vector<int> keys;
+        for (int i = 0; i < 8; ++i) keys.push_back(backend->ReadKey());
+        CHECK(keys[0] == 0 && keys[1] == 72 && keys[2] == 0 && keys[3] == 30);
+        CHECK(keys[4] == 'a' && keys[5] == 27 && keys[6] == 0x82 && keys[7] == 13);
+        CHECK(!backend->KeyPressed());  // nothing more: the smiley typed nothing
+        screen.HideCursor();
+        backend->Present(screen);
+    }
+    // The backend's end shows the cursor again.
+    CHECK(CursorInfo(out).bVisible);
+    ::CloseHandle(in);
+    ::CloseHandle(out);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (argc == 2 && std::string(argv[1]) == "--console") {
+        ConsoleTests();
+        std::printf("\nconsole %d passed, %d failed\n", passed, failed);
+        return failed == 0 ? 0 : 1;
+    }
     if (argc < 2 || !::SetCurrentDirectoryA(argv[1])) {
         std::printf("usage: platform_probe DIRECTORY (an empty directory to work in)\n");
         return 2;

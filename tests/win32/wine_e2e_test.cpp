@@ -78,6 +78,15 @@ protected:
     test::ScratchDir dir;
 };
 
+TEST_F(Wine, ConsoleBackendOnARealConsole) {
+    PtyOptions options = Tolma32({}, dir.path());
+    options.argv = {TOLMA_WINE, TOLMA_PLATFORM_PROBE_EXE, "--console"};
+    PtySession session(options);
+    e2e::ExitStatus status = session.WaitForExit(kStartMs);
+    EXPECT_TRUE(status.exited && status.code == 0) << session.ScreenText();
+    EXPECT_NE(session.ScreenText().find(", 0 failed"), std::string::npos) << session.ScreenText();
+}
+
 TEST_F(Wine, UsageScreenAndExitCodeOne) {
     PtySession session(Tolma32({}, dir.path()));
     ASSERT_TRUE(session.WaitForText("As Config File", kStartMs)) << session.ScreenText();
