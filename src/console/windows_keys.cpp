@@ -1,21 +1,26 @@
 #include "console/windows_keys.h"
 
+#include <cstddef>
+
 namespace tolma {
 
 namespace {
 
-// Shift, Ctrl, Alt, Pause, Caps Lock, the Windows and menu keys, Num Lock
-// and Scroll Lock type nothing by themselves.
-bool IsModifierKey(int virtualKey) {
-    switch (virtualKey) {
-        case 0x10: case 0x11: case 0x12: case 0x13: case 0x14:
-        case 0x5B: case 0x5C: case 0x5D:
-        case 0x90: case 0x91:
-        case 0xA0: case 0xA1: case 0xA2: case 0xA3: case 0xA4: case 0xA5:
-            return true;
-        default:
-            return false;
-    }
+// Shift, Ctrl, Alt, Pause, Caps Lock, the Windows and menu keys, Num Lock,
+// Scroll Lock and the left/right forms of Shift, Ctrl and Alt type nothing
+// by themselves.
+constexpr int kModifierKeys[] = {0x10, 0x11, 0x12, 0x13, 0x14, 0x5B, 0x5C, 0x5D,
+                                 0x90, 0x91, 0xA0, 0xA1, 0xA2, 0xA3, 0xA4, 0xA5};
+
+// Esc, Enter, Tab and Backspace: their virtual key codes are their DOS
+// characters.
+constexpr int kCharacterKeys[] = {0x08, 0x09, 0x0D, 0x1B};
+
+template <std::size_t N>
+bool In(const int (&table)[N], int key) {
+    for (int entry : table)
+        if (entry == key) return true;
+    return false;
 }
 
 std::vector<int> OneKey(const WindowsKeyEvent& event) {
@@ -24,15 +29,9 @@ std::vector<int> OneKey(const WindowsKeyEvent& event) {
     if (alt && !ctrl && event.scanCode != 0) return {0, event.scanCode};
     if (event.character == -2) return {};
     if (event.character >= 0) return {event.character};
-    // Some consoles (Wine's on a terminal) give Esc, Enter, Tab and
-    // Backspace without their character; their virtual key codes are the
-    // DOS characters themselves.
-    switch (event.virtualKey) {
-        case 0x08: case 0x09: case 0x0D: case 0x1B:
-            return {event.virtualKey};
-        default:
-            break;
-    }
+    // Some consoles (Wine's on a terminal) give these keys without their
+    // character.
+    if (In(kCharacterKeys, event.virtualKey)) return {event.virtualKey};
     if (event.scanCode != 0) return {0, event.scanCode};
     return {};
 }
@@ -40,7 +39,7 @@ std::vector<int> OneKey(const WindowsKeyEvent& event) {
 }  // namespace
 
 std::vector<int> KeyBytesFromEvent(const WindowsKeyEvent& event) {
-    if (!event.keyDown || IsModifierKey(event.virtualKey)) return {};
+    if (!event.keyDown || In(kModifierKeys, event.virtualKey)) return {};
     std::vector<int> one = OneKey(event);
     std::vector<int> all;
     // A key held down long arrives as one event with a count; a count far

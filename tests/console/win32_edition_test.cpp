@@ -126,8 +126,8 @@ TEST(Win32Edition, ACopyCutShortNeverTruncatesTheMessage) {
 TEST(Win32Edition, BlankToWindowEdgeKeepsTheLastTwoColumns) {
     struct Case {
         Window window;
-        int fromColumn;      // window-relative
-        int lastBlanked;     // screen column
+        int fromColumn;   // window-relative
+        int lastBlanked;  // screen column
     } cases[] = {
         {{1, 1, 80, 25}, 5, 78},
         {{1, 3, 60, 10}, 1, 58},

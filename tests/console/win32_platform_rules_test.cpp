@@ -19,11 +19,11 @@ TEST(Win32CommandLine, EachArgumentComesBackWholeFromTheStandardParser) {
         {"John Doe", "\"John Doe\""},
         {"tab\there", "\"tab\there\""},
         {"say \"hi\"", "\"say \\\"hi\\\"\""},
-        {"C:\\PGP\\", "C:\\PGP\\"},             // no blank: backslashes stay as they are
+        {"C:\\PGP\\", "C:\\PGP\\"},              // no blank: backslashes stay as they are
         {"C:\\MY DIR\\", "\"C:\\MY DIR\\\\\""},  // before the closing quote: doubled
-        {"a\\\"b", "\"a\\\\\\\"b\""},             // backslash then quote mark
-        {"a\\\\b c", "\"a\\\\b c\""},             // backslashes not before a quote stay
-        {"&|<>^%", "&|<>^%"},                     // no shell reads it
+        {"a\\\"b", "\"a\\\\\\\"b\""},            // backslash then quote mark
+        {"a\\\\b c", "\"a\\\\b c\""},            // backslashes not before a quote stay
+        {"&|<>^%", "&|<>^%"},                    // no shell reads it
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.argument);

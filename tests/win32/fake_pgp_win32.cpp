@@ -4,12 +4,12 @@
 // then "signs": it writes TOLMA.TMP's text under the name after -O (or -o),
 // with a line in front that shows it passed through here. The exit code is
 // the number in PGPEXIT.TXT when that file exists, else 0.
+#include <windows.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
-
-#include <windows.h>
 
 namespace {
 
@@ -52,7 +52,8 @@ int main(int argc, char** argv) {
     LogCommandLine(argc, argv);
     const char* output = nullptr;
     for (int i = 1; i + 1 < argc; ++i)
-        if (std::strcmp(argv[i], "-O") == 0 || std::strcmp(argv[i], "-o") == 0) output = argv[i + 1];
+        if (std::strcmp(argv[i], "-O") == 0 || std::strcmp(argv[i], "-o") == 0)
+            output = argv[i + 1];
 
     std::printf("FAKE PGP RUNNING - press Enter\n");
     std::fflush(stdout);

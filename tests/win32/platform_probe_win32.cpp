@@ -1,22 +1,21 @@
 // The Win32 file primitives and the utilities over them, checked on the real
 // Win32 API (under Wine): built for Windows with the console library's own
 // sources, run in a fresh directory, and closing with "N passed, N failed".
-#include "console/win32/windows_api.h"
-
 #include <cstdio>
 #include <fstream>
-#include <memory>
 #include <iterator>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "console/backend.h"
 #include "console/platform.h"
-#include "console/screen.h"
 #include "console/run_time_error.h"
+#include "console/screen.h"
 #include "console/text_file.h"
 #include "console/utilities.h"
+#include "console/win32/windows_api.h"
 #include "console/work_file_guard.h"
 
 namespace {
@@ -198,12 +197,12 @@ INPUT_RECORD KeyRecord(WORD virtualKey, WORD scanCode, WCHAR character, DWORD st
 // The console backend itself, on a real console: the remembered cursor
 // shape, keys from console input records, cells in code page 437.
 void ConsoleTests() {
-    HANDLE out = ::CreateFileA("CONOUT$", GENERIC_READ | GENERIC_WRITE,
-                               FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0,
-                               nullptr);
-    HANDLE in = ::CreateFileA("CONIN$", GENERIC_READ | GENERIC_WRITE,
-                              FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0,
-                              nullptr);
+    HANDLE out =
+        ::CreateFileA("CONOUT$", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                      nullptr, OPEN_EXISTING, 0, nullptr);
+    HANDLE in =
+        ::CreateFileA("CONIN$", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                      nullptr, OPEN_EXISTING, 0, nullptr);
     CHECK(out != INVALID_HANDLE_VALUE && in != INVALID_HANDLE_VALUE);
     SetCursorInfo(out, 50, TRUE);
     {
@@ -239,9 +238,9 @@ void ConsoleTests() {
             KeyRecord(0x26, 0x48, 0, 0),          // Up
             KeyRecord(0x41, 0x1E, L'a', 0x0002),  // Alt+A
             KeyRecord(0x41, 0x1E, L'a', 0),
-            KeyRecord(0x1B, 0x01, 0, 0),          // Esc without its character
-            KeyRecord(0xBA, 0x27, 0x00E9, 0),     // e acute: 82h in code page 437
-            KeyRecord(0x51, 0x10, 0x263A, 0),     // a smiley typed is no control key
+            KeyRecord(0x1B, 0x01, 0, 0),       // Esc without its character
+            KeyRecord(0xBA, 0x27, 0x00E9, 0),  // e acute: 82h in code page 437
+            KeyRecord(0x51, 0x10, 0x263A, 0),  // a smiley typed is no control key
             KeyRecord(0x0D, 0x1C, L'\r', 0),
         };
         DWORD written = 0;

@@ -70,7 +70,7 @@ int Foreground(const PtySession& session, int column, int row) {
 }
 
 class Wine : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         ASSERT_TRUE(std::filesystem::exists(TOLMA_WIN32_EXE)) << TOLMA_WIN32_EXE;
         MapPgpDrive();
@@ -129,9 +129,10 @@ TEST_F(Wine, SignSwitchRunsPgpAndAddsTheWin32TearLine) {
     EXPECT_EQ(session.Text(1, 2, 36), "Thanks for using TOLMA/WIN32....    ");
 
     EXPECT_EQ(ReadFile("PGPLOG.TXT"),
-              "LINE " + commandLine + "\r\n"
-              "ARG [-STA]\r\nARG [TOLMA.TMP]\r\nARG [-U]\r\nARG [TEST USER]\r\n"
-              "ARG [-O]\r\nARG [MSG.TXT]\r\n");
+              "LINE " + commandLine +
+                  "\r\n"
+                  "ARG [-STA]\r\nARG [TOLMA.TMP]\r\nARG [-U]\r\nARG [TEST USER]\r\n"
+                  "ARG [-O]\r\nARG [MSG.TXT]\r\n");
     EXPECT_EQ(ReadFile("MSG.TXT"),
               "FAKE PGP SIGNED\r\nHello\r\n-!- TOLMA v1.20 \r\n-!- TOLMA/W32 v1.20 ");
     EXPECT_FALSE(test::Exists("TOLMA.TMP"));
@@ -230,9 +231,9 @@ TEST_F(Wine, CursorKeysAndAltAReachTheViewer) {
     ASSERT_TRUE(session.WaitForText("Adding:")) << session.ScreenText();
     EXPECT_EQ(ReadFile("TAGS.TAG"), "Old tag\r\nCaptured through Alt-A\r\n");
     // The box stays for 1.5 seconds, then the viewer draws itself again.
-    ASSERT_TRUE(session.WaitUntil([&] { return session.ScreenText().find("Adding:") ==
-                                               std::string::npos; }))
-        << session.ScreenText();
+    ASSERT_TRUE(session.WaitUntil([&] {
+        return session.ScreenText().find("Adding:") == std::string::npos;
+    })) << session.ScreenText();
     EXPECT_EQ(session.Text(56, 25, 21), "Viewing Lines: 8 - 30");
 
     session.SendKeys(e2e::keys::kEsc);

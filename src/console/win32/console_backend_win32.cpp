@@ -46,7 +46,7 @@ DWORD RawInputMode(DWORD saved) {
 }
 
 class Win32ConsoleBackend : public Backend {
-public:
+  public:
     Win32ConsoleBackend();
     ~Win32ConsoleBackend() override;
 
@@ -59,7 +59,7 @@ public:
     DateTime Now() override;
     std::uint32_t TickCount() override { return ::GetTickCount(); }
 
-private:
+  private:
     void FindOrigin();
     void PresentCells(const Screen& screen);
     void PresentCursorPosition(const Screen& screen);
@@ -164,13 +164,12 @@ void Win32ConsoleBackend::PresentCells(const Screen& screen) {
             out.Attributes = cell.attr;
         }
     }
-    SMALL_RECT region{static_cast<SHORT>(origin_.X + left - 1),
-                      static_cast<SHORT>(origin_.Y + top - 1),
-                      static_cast<SHORT>(origin_.X + right - 1),
-                      static_cast<SHORT>(origin_.Y + bottom - 1)};
+    SMALL_RECT region{
+        static_cast<SHORT>(origin_.X + left - 1), static_cast<SHORT>(origin_.Y + top - 1),
+        static_cast<SHORT>(origin_.X + right - 1), static_cast<SHORT>(origin_.Y + bottom - 1)};
     ::WriteConsoleOutputW(out_, cells.data(),
-                          COORD{static_cast<SHORT>(width), static_cast<SHORT>(height)},
-                          COORD{0, 0}, &region);
+                          COORD{static_cast<SHORT>(width), static_cast<SHORT>(height)}, COORD{0, 0},
+                          &region);
 }
 
 void Win32ConsoleBackend::PresentCursorPosition(const Screen& screen) {
@@ -277,8 +276,8 @@ bool Win32ConsoleBackend::KeyPressed() {
 DateTime Win32ConsoleBackend::Now() {
     SYSTEMTIME now{};
     ::GetLocalTime(&now);
-    return DateTime{now.wYear,   now.wMonth,  now.wDay,    now.wDayOfWeek,
-                    now.wHour,   now.wMinute, now.wSecond, now.wMilliseconds / 10};
+    return DateTime{now.wYear, now.wMonth,  now.wDay,    now.wDayOfWeek,
+                    now.wHour, now.wMinute, now.wSecond, now.wMilliseconds / 10};
 }
 
 ChildResult Win32ConsoleBackend::StartAndWait(const std::string& path,
@@ -306,8 +305,8 @@ ChildResult Win32ConsoleBackend::StartAndWait(const std::string& path,
     mutableLine.push_back('\0');
     if (!::CreateProcessA(application.c_str(), mutableLine.data(), nullptr, nullptr, TRUE, 0,
                           nullptr, nullptr, &startup, &process)) {
-        result.startError = DosErrorNumber(win32::ErrnoFromWin32(::GetLastError()),
-                                           IoDirection::Read);
+        result.startError =
+            DosErrorNumber(win32::ErrnoFromWin32(::GetLastError()), IoDirection::Read);
         return result;
     }
     ::CloseHandle(process.hThread);
@@ -323,8 +322,7 @@ ChildResult Win32ConsoleBackend::StartAndWait(const std::string& path,
 }
 
 ChildResult Win32ConsoleBackend::RunProgram(const std::string& path,
-                                            const std::vector<std::string>& args,
-                                            Screen& screen) {
+                                            const std::vector<std::string>& args, Screen& screen) {
     // The child gets the console as the user's shell would give it.
     if (haveInMode_) ::SetConsoleMode(in_, savedInMode_);
     ChildResult result = StartAndWait(path, args);
@@ -374,7 +372,9 @@ void Win32ConsoleBackend::ReadBack(Screen& screen) {
 
 namespace platform {
 
-std::unique_ptr<Backend> CreateConsoleBackend() { return std::make_unique<Win32ConsoleBackend>(); }
+std::unique_ptr<Backend> CreateConsoleBackend() {
+    return std::make_unique<Win32ConsoleBackend>();
+}
 
 }  // namespace platform
 

@@ -52,7 +52,9 @@ void InstallCtrlHandler() {
     ::SetConsoleCtrlHandler(OnControl, TRUE);
 }
 
-HANDLE BreakEvent() { return State().breakEvent; }
+HANDLE BreakEvent() {
+    return State().breakEvent;
+}
 
 bool BreakPending() {
     HANDLE event = State().breakEvent;
@@ -65,7 +67,9 @@ bool TakeBreak() {
     return true;
 }
 
-void ChildStarted(HANDLE process) { State().child.store(process); }
+void ChildStarted(HANDLE process) {
+    State().child.store(process);
+}
 
 void ChildEnded() {
     State().child.store(nullptr);

@@ -17,22 +17,31 @@ namespace win32 {
 
 int ErrnoFromWin32(DWORD error) {
     switch (error) {
-        case ERROR_FILE_NOT_FOUND: return ENOENT;
+        case ERROR_FILE_NOT_FOUND:
+            return ENOENT;
         case ERROR_PATH_NOT_FOUND:
         case ERROR_INVALID_NAME:
         case ERROR_BAD_PATHNAME:
-        case ERROR_DIRECTORY: return ENOTDIR;
-        case ERROR_TOO_MANY_OPEN_FILES: return EMFILE;
+        case ERROR_DIRECTORY:
+            return ENOTDIR;
+        case ERROR_TOO_MANY_OPEN_FILES:
+            return EMFILE;
         case ERROR_ACCESS_DENIED:
         case ERROR_SHARING_VIOLATION:
         case ERROR_LOCK_VIOLATION:
-        case ERROR_CURRENT_DIRECTORY: return EACCES;
-        case ERROR_INVALID_HANDLE: return EBADF;
-        case ERROR_NOT_SAME_DEVICE: return EXDEV;
+        case ERROR_CURRENT_DIRECTORY:
+            return EACCES;
+        case ERROR_INVALID_HANDLE:
+            return EBADF;
+        case ERROR_NOT_SAME_DEVICE:
+            return EXDEV;
         case ERROR_DISK_FULL:
-        case ERROR_HANDLE_DISK_FULL: return ENOSPC;
-        case ERROR_WRITE_PROTECT: return EROFS;
-        default: return EIO;
+        case ERROR_HANDLE_DISK_FULL:
+            return ENOSPC;
+        case ERROR_WRITE_PROTECT:
+            return EROFS;
+        default:
+            return EIO;
     }
 }
 
@@ -40,9 +49,15 @@ int ErrnoFromWin32(DWORD error) {
 
 namespace platform {
 
-char PathSeparator() { return '\\'; }
-bool LoneLfEndsLine() { return false; }
-bool CaseInsensitiveNames() { return true; }
+char PathSeparator() {
+    return '\\';
+}
+bool LoneLfEndsLine() {
+    return false;
+}
+bool CaseInsensitiveNames() {
+    return true;
+}
 
 bool CanOpenForReading(const std::string& name) {
     // Without FILE_FLAG_BACKUP_SEMANTICS a directory does not open: only a
@@ -60,7 +75,9 @@ bool IsDirectory(const std::string& name) {
     return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
 }
 
-bool DeleteFile(const std::string& name) { return ::DeleteFileA(name.c_str()) != 0; }
+bool DeleteFile(const std::string& name) {
+    return ::DeleteFileA(name.c_str()) != 0;
+}
 
 bool MoveNoReplace(const std::string& from, const std::string& to) {
     // Without MOVEFILE_REPLACE_EXISTING an existing new name makes the call
@@ -133,7 +150,9 @@ std::vector<std::string> FindFiles(const std::string& directory, const std::stri
     return names;
 }
 
-const char* PgpProgramName() { return "PGP.EXE"; }
+const char* PgpProgramName() {
+    return "PGP.EXE";
+}
 
 }  // namespace platform
 

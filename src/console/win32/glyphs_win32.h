@@ -12,7 +12,7 @@
 namespace tolma::win32 {
 
 class Glyphs {
-public:
+  public:
     // Built from the system's own code page 437 table.
     Glyphs();
     WCHAR Shown(std::uint8_t byte) const { return shown_[byte]; }
@@ -23,7 +23,7 @@ public:
     // -1 when code page 437 has no such character.
     int TypedByte(WCHAR character) const;
 
-private:
+  private:
     std::array<WCHAR, 256> shown_{};
     std::unordered_map<WCHAR, std::uint8_t> bytes_;
 };

@@ -53,9 +53,9 @@ void RestoreGuardedWorkFile() {
         // Whatever PGP left under the message's name is incomplete: the
         // program ends before it could judge the result, so the work file
         // takes the message's place in one step.
-        if (::MoveFileExA(guard.workFile, guard.messageFile,
-                          MOVEFILE_REPLACE_EXISTING | MOVEFILE_COPY_ALLOWED |
-                              MOVEFILE_WRITE_THROUGH))
+        if (::MoveFileExA(
+                guard.workFile, guard.messageFile,
+                MOVEFILE_REPLACE_EXISTING | MOVEFILE_COPY_ALLOWED | MOVEFILE_WRITE_THROUGH))
             guard.armed = false;
     }
     ::ReleaseSRWLockExclusive(&guard.lock);
