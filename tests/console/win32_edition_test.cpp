@@ -145,7 +145,9 @@ TEST(Win32Edition, BlankToWindowEdgeKeepsTheLastTwoColumns) {
         ClearDialogLine(run.console);
         int row = c.window.top + 1;
         int first = c.window.left + c.fromColumn - 1;
-        if (first > 1) EXPECT_EQ(run.screen().At(first - 1, row).ch, '#');
+        if (first > 1) {
+            EXPECT_EQ(run.screen().At(first - 1, row).ch, '#');
+        }
         for (int column = first; column <= c.lastBlanked; ++column) {
             EXPECT_EQ(run.screen().At(column, row).ch, ' ') << column;
             EXPECT_EQ(run.screen().At(column, row).attr, 0x17) << column;
