@@ -1,8 +1,17 @@
 // tolma32.exe, the real Win32 console program, run under Wine on a
-// pseudo-terminal: Wine's console passes the program's WriteConsoleOutput
-// cells to the terminal as escape sequences and turns the terminal's key
-// bytes into console key events, so the screen is read back through the
-// same terminal emulator as the other end-to-end tests.
+// pseudo-terminal: started as plain "wine tolma32.exe" from a terminal (no
+// display, no wineconsole), Wine's console works in its terminal mode. It
+// passes the program's WriteConsoleOutputW cells to the terminal as escape
+// sequences and turns the terminal's key bytes into console key records
+// (xterm arrows, Home, End, PgUp, PgDn; ESC a as Alt+A; a lone ESC after a
+// short wait), so the screen is read back through the same terminal
+// emulator as the other end-to-end tests. What differs from a Windows
+// console, and how the tests allow for it:
+// - light grey on black goes out as the terminal's default colours;
+// - Esc (and Enter) records may come without their character;
+// - a change of cursor visibility goes out with the next cells written;
+// - a key typed before a child has started reading can be lost to the
+//   terminal's line mode, so the tests wait until the child asks.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
