@@ -147,6 +147,28 @@ TEST_F(Wine, SignSwitchRunsPgpAndAddsTheWin32TearLine) {
     EXPECT_FALSE(test::Exists("TOLMA.TMP"));
 }
 
+TEST_F(Wine, TabEndsTheRecipientField) {
+    WriteConfig();
+    WriteFile("MSG.TXT", "Hello\r\n");
+    PtySession session(Tolma32({"/CTOLMA.CFG", "MSG.TXT"}, dir.path()));
+    ASSERT_TRUE(session.WaitForText("Selection", kStartMs)) << session.ScreenText();
+    session.SendKeys("2");
+    ASSERT_TRUE(session.WaitForText("Enter Recipients Name:")) << session.ScreenText();
+    session.SendKeys("Bob");
+    session.SendKeys(e2e::keys::kTab);
+    ASSERT_TRUE(session.WaitForText("press Enter", kStartMs)) << session.ScreenText();
+    const std::string commandLine =
+        "P:\\PGP.EXE -eatw TOLMA.TMP \"Bob\" -u \"TEST USER\" -o MSG.TXT";
+    EXPECT_EQ(session.Text(1, 2, static_cast<int>(commandLine.size())), commandLine);
+    session.WaitForQuiet(500);
+    session.SendKeys(e2e::keys::kEnter);
+    ASSERT_TRUE(session.WaitForText("Selection", kStartMs)) << session.ScreenText();
+    EXPECT_EQ(ReadFile("MSG.TXT"), "FAKE PGP SIGNED\r\nHello\r\n");
+    session.SendKeys(e2e::keys::kEsc);
+    e2e::ExitStatus status = session.WaitForExit(kStartMs);
+    EXPECT_TRUE(status.exited && status.code == 0) << session.ScreenText();
+}
+
 TEST_F(Wine, ArgumentsReachTheChildWholeThroughTheCommandLine) {
     // The editor's argument text is split at blanks; each piece must reach
     // the child as it was, whatever quote marks and backslashes it holds.
