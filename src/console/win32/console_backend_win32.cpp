@@ -25,6 +25,7 @@ namespace {
 
 constexpr int kNoConsoleExitCode = 1;
 constexpr int kCells = Screen::kWidth * Screen::kHeight;
+constexpr int kMaxBellsAtOnce = 3;
 
 [[noreturn]] void NoConsole(const char* why) {
     std::fprintf(stderr, "tolma32: %s\n", why);
@@ -78,7 +79,6 @@ class Win32ConsoleBackend : public Backend {
     win32::Glyphs glyphs_;
     // The top-left cell of the program's 80 x 25 screen in the console buffer.
     COORD origin_{0, 0};
-    COORD bufferSize_{Screen::kWidth, Screen::kHeight};
     // What the console shows, so only changed cells are written.
     std::array<Cell, kCells> shown_{};
     bool shownKnown_ = false;
@@ -121,7 +121,6 @@ void Win32ConsoleBackend::FindOrigin() {
     CONSOLE_SCREEN_BUFFER_INFO info{};
     if (!::GetConsoleScreenBufferInfo(out_, &info)) return;
     origin_ = {info.srWindow.Left, info.srWindow.Top};
-    bufferSize_ = info.dwSize;
 }
 
 void Win32ConsoleBackend::Present(Screen& screen) {
@@ -130,7 +129,9 @@ void Win32ConsoleBackend::Present(Screen& screen) {
     PresentCursorVisibility(screen);
     PresentCells(screen);
     PresentCursorPosition(screen);
-    for (int bells = screen.TakeBells(); bells > 0; --bells) {
+    // More bells than a few in one go would only hold the program up.
+    int bells = screen.TakeBells();
+    for (bells = bells < kMaxBellsAtOnce ? bells : kMaxBellsAtOnce; bells > 0; --bells) {
         DWORD written = 0;
         ::WriteConsoleA(out_, "\a", 1, &written, nullptr);
     }
