@@ -16,6 +16,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -231,6 +232,31 @@ TEST_F(Wine, CtrlCEndsTheProgramWithExitCode255) {
     ASSERT_TRUE(status.exited) << session.ScreenText();
     EXPECT_EQ(status.code, 255);
     EXPECT_NE(session.ScreenText().find("^C"), std::string::npos) << session.ScreenText();
+    EXPECT_EQ(ReadFile("MSG.TXT"), "Hello\r\n");
+}
+
+TEST_F(Wine, ARunTimeErrorIsLoggedBesideTheProgram) {
+    // ERROR.LOG goes to the program's own directory, as GetModuleFileName
+    // reports it: a copy of the program in the test's directory logs there.
+    std::filesystem::copy_file(TOLMA_WIN32_EXE, "TOLMA32.EXE");
+    WriteFile("SHORT.CFG", "short");  // a record cut short: a read error
+    WriteFile("MSG.TXT", "Hello\r\n");
+    PtyOptions options = Tolma32({"/CSHORT.CFG", "MSG.TXT"}, dir.path());
+    options.argv[1] = dir / "TOLMA32.EXE";
+    PtySession session(options);
+    e2e::ExitStatus status = session.WaitForExit(kStartMs);
+    ASSERT_TRUE(status.exited) << session.ScreenText();
+    EXPECT_EQ(status.code, 100);
+    EXPECT_NE(session.ScreenText().find("Error    = Disk read error."), std::string::npos)
+        << session.ScreenText();
+    std::string log = ReadFile("ERROR.LOG");
+    EXPECT_TRUE(std::regex_search(log, std::regex("^-------- [A-Z][a-z]{2} [A-Z][a-z]{2} [0-9]+ "
+                                                  "[0-9]{4}\r\n")))
+        << log;
+    EXPECT_TRUE(std::regex_search(
+        log, std::regex("\r\n[0-9]{2}:[0-9]{2}:[0-9]{2} Address  = [0-9A-F]{4}:[0-9A-F]{4}\r\n")))
+        << log;
+    EXPECT_NE(log.find(" ExitCode = 100\r\n"), std::string::npos) << log;
     EXPECT_EQ(ReadFile("MSG.TXT"), "Hello\r\n");
 }
 
