@@ -12,6 +12,8 @@
 //                 "pgp.go" (at most 20 s), then succeed
 //   wait-partial  write half of the result, create "pgp.running", wait for
 //                 "pgp.go", then write the rest
+// After a wait it leaves "pgp.ended" once its output is complete, holding
+// "child", or "orphan" when the program that started it had ended by then.
 // "Encryption" writes the input as hex lines inside an armour block, and
 // decryption reads such a block back, so a round trip is exact.
 #include <fcntl.h>
@@ -102,6 +104,7 @@ void WaitForGo() {
 
 // Writes the result as the mode asks; returns the exit code.
 int Produce(const std::string& output, const std::string& result, const std::string& mode) {
+    const pid_t parent = ::getppid();
     if (mode == "fail") return 1;
     if (mode == "no-output") return 0;
     if (mode == "wait") WaitForGo();
@@ -119,6 +122,15 @@ int Produce(const std::string& output, const std::string& result, const std::str
     if (mode == "wait-partial") WaitForGo();
     WriteAll(fd, result.substr(half));
     ::close(fd);
+    // Tells a signal test that this run went on to its end, and whether the
+    // program that started it was still there to see it.
+    if (mode == "wait" || mode == "wait-partial") {
+        int ended = ::open("pgp.ended", O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        if (ended >= 0) {
+            WriteAll(ended, ::getppid() == parent ? "child" : "orphan");
+            ::close(ended);
+        }
+    }
     return 0;
 }
 

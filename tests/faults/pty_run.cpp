@@ -9,6 +9,7 @@
 #include <unistd.h>
 #include <vterm.h>
 
+#include <cerrno>
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
@@ -113,15 +114,12 @@ bool SameMode(const termios& a, const termios& b) {
            (a.c_oflag & OPOST) == (b.c_oflag & OPOST);
 }
 
-[[noreturn]] void StartChild(const PtyRequest& request, const char* slaveName) {
-    ::setsid();
-    int slave = ::open(slaveName, O_RDWR);
-    if (slave < 0) ::_exit(126);
-    ::ioctl(slave, TIOCSCTTY, 0);
-    ::dup2(slave, 0);
-    ::dup2(slave, 1);
-    ::dup2(slave, 2);
-    if (slave > 2) ::close(slave);
+// The program runs as a shell runs a job: in a process group of its own,
+// in the foreground of a terminal whose session another process leads.
+// (Were the program the session leader, its end would hang up the terminal
+// and kill what it left running, hiding a child program that goes on.)
+[[noreturn]] void StartProgram(const PtyRequest& request) {
+    ::setpgid(0, 0);
     if (!request.cwd.empty() && ::chdir(request.cwd.c_str()) != 0) ::_exit(126);
     ::setenv("TERM", "xterm", 1);
     for (const auto& [name, value] : request.env) ::setenv(name.c_str(), value.c_str(), 1);
@@ -131,23 +129,76 @@ bool SameMode(const termios& a, const termios& b) {
     // Signals the test process ignores or blocks must not reach the program so.
     sigset_t none;
     sigemptyset(&none);
-    sigprocmask(SIG_SETMASK, &none, nullptr);
-    for (int sig : {SIGINT, SIGTERM, SIGHUP, SIGPIPE, SIGQUIT}) ::signal(sig, SIG_DFL);
+    ::sigprocmask(SIG_SETMASK, &none, nullptr);
+    for (int sig : {SIGINT, SIGTERM, SIGHUP, SIGPIPE, SIGQUIT, SIGTTOU, SIGTTIN, SIGTSTP})
+        ::signal(sig, SIG_DFL);
     ::execve(argv[0], argv.data(), environ);
     ::_exit(127);
+}
+
+void Send(int fd, const void* data, size_t size) {
+    ssize_t ignored = ::write(fd, data, size);
+    (void)ignored;
+}
+
+// The session leader, as a shell: starts the program as its foreground job,
+// tells the test the job's process id, says when the job has ended (leaving
+// it unreaped, so its process id and group stay its own), and on the test's
+// word kills what the job left behind and hands over the job's wait status.
+[[noreturn]] void RunShell(const PtyRequest& request, const char* slaveName, int info,
+                           int release) {
+    ::setsid();
+    int slave = ::open(slaveName, O_RDWR);
+    if (slave < 0) ::_exit(126);
+    ::ioctl(slave, TIOCSCTTY, 0);
+    ::dup2(slave, 0);
+    ::dup2(slave, 1);
+    ::dup2(slave, 2);
+    if (slave > 2) ::close(slave);
+    ::signal(SIGTTOU, SIG_IGN);
+    ::signal(SIGHUP, SIG_IGN);
+    pid_t job = ::fork();
+    if (job == 0) {
+        ::close(info);
+        ::close(release);
+        // Also here, so the job is in the foreground before it starts.
+        ::setpgid(0, 0);
+        ::tcsetpgrp(0, ::getpid());
+        StartProgram(request);
+    }
+    ::setpgid(job, job);
+    ::tcsetpgrp(0, job);
+    Send(info, &job, sizeof job);
+    siginfo_t ended{};
+    while (::waitid(P_PID, static_cast<id_t>(job), &ended, WEXITED | WNOWAIT) != 0 &&
+           errno == EINTR) {
+    }
+    char byte = 'e';
+    Send(info, &byte, 1);
+    while (::read(release, &byte, 1) < 0 && errno == EINTR) {
+    }
+    ::kill(-job, SIGKILL);
+    int status = 0;
+    ::waitpid(job, &status, 0);
+    Send(info, &status, sizeof status);
+    ::_exit(0);
+}
+
+bool ReadFully(int fd, void* data, size_t size) {
+    char* at = static_cast<char*>(data);
+    while (size > 0) {
+        ssize_t n = ::read(fd, at, size);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return false;
+        at += n;
+        size -= static_cast<size_t>(n);
+    }
+    return true;
 }
 
 void Feed(Terminal& terminal, PtyResult& result, const char* bytes, size_t length) {
     result.output.append(bytes, length);
     vterm_input_write(terminal.vt, bytes, length);
-}
-
-// True once the program has ended; it stays unreaped (a zombie), so its
-// process id and group stay its own.
-bool Ended(pid_t pid) {
-    siginfo_t info{};
-    return ::waitid(P_PID, static_cast<id_t>(pid), &info, WEXITED | WNOHANG | WNOWAIT) == 0 &&
-           info.si_pid == pid;
 }
 
 }  // namespace
@@ -172,8 +223,18 @@ PtyResult RunOnPty(const PtyRequest& request) {
     int watch = ::open(slaveName.c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC);
     termios before = SaneMode(watch);
 
-    pid_t pid = ::fork();
-    if (pid == 0) StartChild(request, slaveName.c_str());
+    int info[2], release[2];
+    if (::pipe2(info, O_CLOEXEC) != 0 || ::pipe2(release, O_CLOEXEC) != 0) return result;
+    pid_t shell = ::fork();
+    if (shell == 0) {
+        ::close(info[0]);
+        ::close(release[1]);
+        RunShell(request, slaveName.c_str(), info[1], release[0]);
+    }
+    ::close(info[1]);
+    ::close(release[0]);
+    pid_t pid = -1;
+    if (!ReadFully(info[0], &pid, sizeof pid)) pid = -1;
     ::fcntl(master, F_SETFL, ::fcntl(master, F_GETFL) | O_NONBLOCK);
 
     Terminal terminal;
@@ -187,15 +248,15 @@ PtyResult RunOnPty(const PtyRequest& request) {
     bool done = false;
     char buffer[8192];
     while (!done) {
-        pollfd fds{master, POLLIN, 0};
-        ::poll(&fds, 1, 10);
+        pollfd fds[2] = {{master, POLLIN, 0}, {info[0], POLLIN, 0}};
+        ::poll(fds, 2, 10);
         for (;;) {
             ssize_t n = ::read(master, buffer, sizeof buffer);
             if (n <= 0) break;
             Feed(terminal, result, buffer, static_cast<size_t>(n));
             lastOutput = Now();
         }
-        if (Ended(pid)) {
+        if (pid < 0 || (fds[1].revents & (POLLIN | POLLHUP))) {
             done = true;
             break;
         }
@@ -225,11 +286,17 @@ PtyResult RunOnPty(const PtyRequest& request) {
             break;
         }
     }
+    if (done && request.onEnd) request.onEnd();
     if (done && request.lingerMs > 0) ::usleep(static_cast<useconds_t>(request.lingerMs) * 1000);
-    // The program is not reaped yet, so its process group cannot have been
-    // handed to another process: ending the group ends only what it left.
-    ::kill(-pid, SIGKILL);
-    ::waitpid(pid, &status, 0);
+    // The shell ends the job's group (and so whatever the program left
+    // running, or the program itself when it hung) and gives its status.
+    char byte = 0;
+    if (done) ReadFully(info[0], &byte, 1);
+    Send(release[1], &byte, 1);
+    ReadFully(info[0], &status, sizeof status);
+    ::waitpid(shell, nullptr, 0);
+    ::close(info[0]);
+    ::close(release[1]);
     // What the program wrote last is still in the terminal.
     for (;;) {
         ssize_t n = ::read(master, buffer, sizeof buffer);

@@ -34,6 +34,8 @@ struct PtyRequest {
     int lingerMs = 0;
     // Called about every 10 ms while the program runs (signal tests).
     std::function<void(PtyRun&)> onTick;
+    // Called once when the program has ended, before `lingerMs`.
+    std::function<void()> onEnd;
 };
 
 struct PtyResult {
