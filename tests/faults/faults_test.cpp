@@ -3,6 +3,7 @@
 // the message holds its old or its new content, whole.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -93,6 +94,26 @@ Scenario PgpScenario(const std::string& name, const std::string& option, const s
     return s;
 }
 
+// A UU block as uuencode writes it, lines ending in CR LF.
+std::string UuBlock(const std::string& name, const std::string& data) {
+    auto put = [](int sixBits) { return static_cast<char>(sixBits ? sixBits + 32 : '`'); };
+    std::string out = "begin 644 " + name + "\r\n";
+    for (std::size_t i = 0; i < data.size(); i += 45) {
+        std::size_t n = std::min<std::size_t>(45, data.size() - i);
+        out += put(static_cast<int>(n));
+        for (std::size_t j = 0; j < n; j += 3) {
+            unsigned char a = data[i + j], b = j + 1 < n ? data[i + j + 1] : 0,
+                          c = j + 2 < n ? data[i + j + 2] : 0;
+            out += put(a >> 2);
+            out += put(((a & 3) << 4) | (b >> 4));
+            out += put(((b & 15) << 2) | (c >> 6));
+            out += put(c & 63);
+        }
+        out += "\r\n";
+    }
+    return out + "`\r\nend\r\n";
+}
+
 std::vector<Scenario> Scenarios() {
     std::vector<Scenario> all;
     const std::string tagline = "A new tagline for the file\r\n";
@@ -160,6 +181,145 @@ std::vector<Scenario> Scenarios() {
     };
     key.silentAllowed = false;
     all.push_back(key);
+
+    // The edit cycle: the editor (a program that changes nothing), then the
+    // tagline dialog accepts its tagline with the signature; or, with no
+    // tagline file, the signature alone.
+    const std::string signature = "Regards,\r\nJohn\r\n";
+    const std::string smilingCat = "Never trust a smiling cat.";
+    for (bool withTagline : {true, false}) {
+        Scenario edit;
+        edit.name = withTagline ? "TaglineDialogAccepts" : "EditAppendsSignature";
+        edit.args = [](const Layout&) { return std::vector<std::string>{"MSG.TXT", "/E"}; };
+        edit.setup = [=](const Layout& layout) {
+            ConfigFields config;
+            // Named as the user would from the message's directory: the
+            // dialog keeps 40 characters of the signature file's name.
+            config.SignatureFile = "JOHN.SIG";
+            if (withTagline) config.DefaultTagFile = "CATS.TAG";
+            WriteConfig(layout, config);
+            WriteBytes(layout.Work("MSG.TXT"), kMessage);
+            WriteBytes(layout.Work("JOHN.SIG"), signature);
+            WriteBytes(layout.Work("CATS.TAG"), smilingCat + "\r\n");
+        };
+        edit.responders = {
+            {"Use This Tagline", "Y"}, {"Kill Message", "\x1b"}, {"Press <ENTER>", "\r"}};
+        if (withTagline) {
+            edit.expected = kMessage + signature + "\r\n... " + smilingCat + "\r\n";
+            // The signature is appended first, in a step of its own.
+            edit.alsoWhole = {kMessage + signature};
+        } else {
+            edit.expected = kMessage + signature;
+        }
+        all.push_back(edit);
+    }
+
+    // Tagline capture: the internal viewer shows the message, Alt-A adds the
+    // tagline on the screen to the tagline file.
+    Scenario capture;
+    capture.name = "TaglineCapture";
+    capture.args = [](const Layout&) { return std::vector<std::string>{"MSG.TXT"}; };
+    const std::string captured = "A tagline worth keeping";
+    const std::string shortMessage = SampleMessage(5) + "\r\n... " + captured + "\r\n";
+    const std::string tagFile = SampleMessage(500);
+    capture.setup = [=](const Layout& layout) {
+        ConfigFields config;
+        config.DefaultTagFile = layout.Work("KEEP.TAG");
+        WriteConfig(layout, config);
+        WriteBytes(layout.Work("MSG.TXT"), shortMessage);
+        WriteBytes(layout.Work("KEEP.TAG"), tagFile);
+    };
+    capture.watched = {"KEEP.TAG", "MSG.TXT"};
+    capture.expected = tagFile + captured + "\r\n";
+    capture.responders = {
+        {"Kill Message", "L", 1},
+        {"... " + captured,
+         "\x1b"
+         "a",
+         1},
+        {"... " + captured, "\x1b"},
+        {"Kill Message", "\x1b"},
+    };
+    all.push_back(capture);
+
+    // UU: a file encoded into the message; a block in the message decoded
+    // to a file in the working directory.
+    std::string data;
+    for (int i = 0; i < 3000; ++i) data += static_cast<char>((i * 7 + i / 13) & 0xFF);
+    Scenario encode;
+    encode.name = "UuEncodeIntoMessage";
+    encode.args = [](const Layout&) { return std::vector<std::string>{"MSG.TXT"}; };
+    encode.setup = [=](const Layout& layout) {
+        WriteConfig(layout, ConfigFields{});
+        WriteBytes(layout.Work("MSG.TXT"), kMessage);
+        WriteBytes(layout.Work("DATA.BIN"), data);
+    };
+    encode.responders = {
+        {"Kill Message", "U", 1},
+        {"Encode A File Into Message", "E", 1},
+        {"Enter Filename", "DATA.BIN\r", 1},
+        {"Encode A File Into Message", "\x1b"},
+        {"Kill Message", "\x1b"},
+        {"Press <ENTER>", "\r"},
+    };
+    // A data line that cannot be written is reported on the screen ("Error
+    // writing to file"), and the message keeps its old content.
+    encode.silentAllowed = true;
+    all.push_back(encode);
+
+    // The second time the target exists already and the user lets it be
+    // overwritten: the old file must not be lost to a failed decode.
+    for (bool overwrite : {false, true}) {
+        Scenario decode;
+        decode.name = overwrite ? "UuDecodeOverAFile" : "UuDecodeToFile";
+        decode.args = [](const Layout&) { return std::vector<std::string>{"MSG.TXT"}; };
+        decode.watched = {"DATA.BIN", "MSG.TXT"};
+        decode.setup = [=](const Layout& layout) {
+            WriteConfig(layout, ConfigFields{});
+            WriteBytes(layout.Work("MSG.TXT"), UuBlock("DATA.BIN", data));
+            if (overwrite) WriteBytes(layout.Work("DATA.BIN"), kMessage);
+        };
+        decode.expected = data;
+        decode.responders = {
+            {"Kill Message", "U", 1},
+            {"Decode The Message To File", "D", 1},
+            {"Enter Path To Decode File To", ".\r", 1},
+            {"Overwrite? [Y/N]", "Y", 1},
+            {"Decode The Message To File", "\x1b"},
+            {"Kill Message", "\x1b"},
+            {"Press <ENTER>", "\r"},
+        };
+        all.push_back(decode);
+    }
+
+    // Saving TOLMA.CFG (the Setup screen left with Esc): a file longer than
+    // one record is written back as the one record, through a replace that
+    // never leaves it cut short.
+    Scenario save;
+    save.name = "SaveConfig";
+    save.watched = {"TOLMA.CFG", "MSG.TXT"};
+    save.expected = [] {
+        ConfigFields config;
+        config.PgpPath = "/usr/local/pgp/";
+        return EncodeConfig(config);
+    }();
+    save.args = [](const Layout& layout) {
+        return std::vector<std::string>{"MSG.TXT", "/C" + layout.Work("TOLMA.CFG")};
+    };
+    save.setup = [](const Layout& layout) {
+        ConfigFields config;
+        // The same record in every layout (PGP is not run here).
+        config.PgpPath = "/usr/local/pgp/";
+        WriteBytes(layout.Work("TOLMA.CFG"), EncodeConfig(config) + std::string(74, 'x'));
+        WriteBytes(layout.Work("MSG.TXT"), kMessage);
+    };
+    save.responders = {
+        {"Kill Message", "S", 1},
+        {"Kill Message", "\x1b"},
+        {"Press <ENTER>", "\r"},
+        {"Setup", "\x1b"},
+    };
+    all.push_back(save);
     return all;
 }
 
