@@ -1,5 +1,6 @@
 #include "app/kludge_lines.h"
 
+#include <filesystem>
 #include <string>
 
 #include "console/pipe_write.h"
@@ -29,6 +30,15 @@ bool HasTearLine(const std::string& message, std::string_view tearTest) {
     return false;
 }
 
+// The rewritten message keeps the permissions the message had, not the
+// owner-only ones of the scratch file it was built in.
+void KeepPermissions(const std::string& from, const std::string& to) {
+    namespace fs = std::filesystem;
+    std::error_code error;
+    fs::perms perms = fs::status(from, error).permissions();
+    if (!error) fs::permissions(to, perms, fs::perm_options::replace, error);
+}
+
 }  // namespace
 
 void InsertPidLine(RunState& state) {
@@ -47,8 +57,10 @@ void InsertPidLine(RunState& state) {
     // The new message is complete in the scratch file before it replaces the
     // old one in a single step; a short copy never replaces the message.
     try {
+        RequireWritable(message);
         CopyBytes(message, scratch);
         scratch.Close(/*sync=*/true);
+        KeepPermissions(message, kScratchFile);
         platform::ReplaceFile(kScratchFile, message);
     } catch (...) {
         EraseFile(kScratchFile);

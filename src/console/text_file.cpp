@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <filesystem>
 
 #include "console/platform.h"
 #include "console/run_time_error.h"
@@ -102,6 +103,22 @@ void OutputFile::Close(bool sync) {
     if (!flushed || !synced || !closed) ThrowIoError(error ? error : EIO, IoDirection::Write);
 }
 
+void RequireWritable(const std::string& name) {
+    errno = 0;
+    std::FILE* file = std::fopen(name.c_str(), "r+b");
+    if (!file) {
+        if (errno == ENOENT) return;
+        ThrowIoError(errno ? errno : EACCES, IoDirection::Write);
+    }
+    std::fclose(file);
+    namespace fs = std::filesystem;
+    std::error_code error;
+    fs::perms perms = fs::status(name, error).permissions();
+    const fs::perms anyWrite =
+        fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write;
+    if (!error && (perms & anyWrite) == fs::perms::none) ThrowIoError(EACCES, IoDirection::Write);
+}
+
 std::uint64_t AppendPosition(const std::string& name) {
     std::FILE* file = OpenForReading(name);
     std::fseek(file, 0, SEEK_END);
@@ -138,6 +155,9 @@ void CopyBytes(const std::string& source, OutputFile& out, std::uint64_t limit) 
 }
 
 void RewriteFile(const std::string& target, const std::function<void(OutputFile&)>& write) {
+    // The replace itself would go through on a read-only file; writing it
+    // in place would not.
+    RequireWritable(target);
     std::string tempName;
     errno = 0;
     std::FILE* temp = platform::CreateTempBeside(target, tempName);
@@ -163,6 +183,7 @@ void AppendToFileSafely(const std::string& target, std::string_view bytes) {
 
 void AppendToFileInPlace(const std::string& target, std::string_view bytes) {
     std::uint64_t at = AppendPosition(target);
+    RequireWritable(target);
     errno = 0;
     std::FILE* file = std::fopen(target.c_str(), "r+b");
     if (!file) ThrowIoError(errno ? errno : EACCES, IoDirection::Write);

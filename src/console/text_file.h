@@ -68,6 +68,11 @@ private:
     std::string name_;
 };
 
+// A file that is there must be one that may be written: one that cannot be
+// opened for writing, or that no one may write (the read-only mark, which
+// holds for the superuser too), is a run-time error. A missing name passes.
+void RequireWritable(const std::string& name);
+
 // Where appending starts: the first 1Ah within the last 128 bytes, or the end.
 std::uint64_t AppendPosition(const std::string& name);
 

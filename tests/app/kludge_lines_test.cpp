@@ -132,5 +132,47 @@ TEST(InsertPidLine, TheMessageStaysWhenTheNewVersionCannotReplaceIt) {
     EXPECT_EQ(ReadFile("mail/M"), "body\r\n");
 }
 
+// A message no one may write is not changed behind its mark, by either line,
+// whoever runs the program; a PID line already there asks for no write.
+TEST(FinishRun, AReadOnlyMessageIsARunTimeErrorAndStaysAsItWas) {
+    for (const char* kludge : {"PID", "TEAR"}) {
+        SCOPED_TRACE(kludge);
+        test::ScratchDir dir;
+        WriteFile("MSG.TXT", "Hello\r\n");
+        ::chmod("MSG.TXT", 0444);
+        test::TestRun tolma;
+        tolma.state.MessageFileName = "MSG.TXT";
+        tolma.state.config.KludgeLine = kludge;
+        try {
+            FinishRun(tolma.state);
+            ADD_FAILURE() << "the read-only message was written";
+        } catch (const RunTimeError& error) {
+            EXPECT_EQ(error.number, 5);
+        }
+        EXPECT_EQ(ReadFile("MSG.TXT"), "Hello\r\n");
+        EXPECT_FALSE(Exists("___TEMP.$$$"));
+    }
+    test::ScratchDir dir;
+    WriteFile("MSG.TXT", kPid + "Hello\r\n");
+    ::chmod("MSG.TXT", 0444);
+    test::TestRun tolma;
+    tolma.state.MessageFileName = "MSG.TXT";
+    InsertPidLine(tolma.state);
+    EXPECT_EQ(ReadFile("MSG.TXT"), kPid + "Hello\r\n");
+}
+
+TEST(InsertPidLine, TheMessageKeepsItsPermissions) {
+    test::ScratchDir dir;
+    WriteFile("MSG.TXT", "Hello\r\n");
+    ::chmod("MSG.TXT", 0644);
+    test::TestRun tolma;
+    tolma.state.MessageFileName = "MSG.TXT";
+    InsertPidLine(tolma.state);
+    EXPECT_EQ(ReadFile("MSG.TXT"), kPid + "Hello\r\n");
+    struct stat st {};
+    ::stat("MSG.TXT", &st);
+    EXPECT_EQ(st.st_mode & 0777, 0644u);
+}
+
 }  // namespace
 }  // namespace tolma

@@ -2,6 +2,8 @@
 
 #include <sys/stat.h>
 
+#include <functional>
+
 #include <gtest/gtest.h>
 
 #include "console/platform.h"
@@ -89,6 +91,29 @@ TEST(RewriteFile, AFailureLeavesTheOldContentAndNoTemporary) {
     struct stat st {};
     ::stat("m", &st);
     EXPECT_EQ(st.st_mode & 0777, 0640u);
+    EXPECT_EQ(platform::FindFiles("", ".tolma-*").size(), 0u);
+}
+
+// A one-step replace would go through on a file no one may write; the
+// program leaves such a file alone, whoever runs it.
+TEST(RewriteFile, AReadOnlyTargetIsAccessDeniedAndKept) {
+    test::ScratchDir dir;
+    WriteFile("ro", "old\r\n");
+    ::chmod("ro", 0444);
+    const std::function<void()> writes[] = {
+        [] { RewriteFile("ro", [](OutputFile& out) { out.Write("new"); }); },
+        [] { AppendToFileSafely("ro", "tail"); },
+        [] { AppendToFileInPlace("ro", "tail"); },
+    };
+    for (const auto& write : writes) {
+        try {
+            write();
+            ADD_FAILURE() << "the read-only file was written";
+        } catch (const RunTimeError& error) {
+            EXPECT_EQ(error.number, 5);
+        }
+        EXPECT_EQ(ReadFile("ro"), "old\r\n");
+    }
     EXPECT_EQ(platform::FindFiles("", ".tolma-*").size(), 0u);
 }
 
