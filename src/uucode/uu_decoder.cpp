@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <string>
 
+#include "console/input_field.h"
 #include "console/platform.h"
 #include "console/run_time_error.h"
 #include "console/text_file.h"
@@ -26,7 +27,8 @@ std::FILE* OpenByteFile(const std::string& name) {
 
 bool AnswerYes(Console& console) {
     for (;;) {
-        std::uint8_t key = UpCase(console.ReadKey());
+        // The scan code of a key without a character is no answer.
+        std::uint8_t key = UpCase(ReadCharKey(console));
         if (key == 'Y') return true;
         if (key == 'N') return false;
     }

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <string>
@@ -123,7 +124,13 @@ TEST(UuDecoder, AnswerNKeepsTheExistingFileAndYReplacesIt) {
     DecodeRun run;
     run.Message(Lines(kCatBlock));
     test::WriteFile(run.out() + "/X.ZIP", "keep me");
-    run.Decode(run.out(), "x\rN");
+    // Alt-2 and Shift-F6 carry the scan codes of "y" and "Y": no answer.
+    run.backend.Type("D");
+    run.backend.Type(run.out() + "\r");
+    run.backend.Extended(121);
+    run.backend.Extended(89);
+    run.backend.Type("x\rN");
+    run.Menu();
     EXPECT_EQ(test::ReadFile(run.out() + "/X.ZIP"), "keep me");
     EXPECT_FALSE(test::Exists(kScratchFile));
     const Screen* asked = run.backend.Showing("Overwrite?");
@@ -135,6 +142,19 @@ TEST(UuDecoder, AnswerNKeepsTheExistingFileAndYReplacesIt) {
 
     run.Decode(run.out(), "y");
     EXPECT_EQ(test::ReadFile(run.out() + "/X.ZIP"), "Cat");
+}
+
+TEST(UuDecoder, ReadOnlyTargetIsAnErrorNotReplaced) {
+    if (::geteuid() == 0) GTEST_SKIP() << "root opens a read-only file for writing";
+    DecodeRun run;
+    run.Message(Lines(kCatBlock));
+    test::WriteFile(run.out() + "/X.ZIP", "keep me");
+    ::chmod((run.out() + "/X.ZIP").c_str(), 0444);
+    run.backend.Type("D");
+    run.backend.Type(run.out() + "\r");
+    EXPECT_THROW(UuMenu(run.state), RunTimeError);
+    EXPECT_EQ(test::ReadFile(run.out() + "/X.ZIP"), "keep me");
+    EXPECT_FALSE(test::Exists(kScratchFile));
 }
 
 TEST(UuDecoder, QuotedBlocksDecode) {
