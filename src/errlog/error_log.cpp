@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <utility>
 
+#include "console/platform.h"
 #include "console/utilities.h"
 
 namespace tolma {
@@ -64,12 +65,33 @@ constexpr std::array<std::string_view, 7> kShortDayNames{"Sun", "Mon", "Tue", "W
 constexpr std::array<std::string_view, 12> kShortMonthNames{
     "Jan", "Feb", "Mar", "Apr", "May", "Jun", "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
 
+// Where appending to an open text file starts: at the first 1Ah within its
+// last 128 bytes, so a report follows the text an editor ended with one.
+long AppendStart(std::FILE* file) {
+    std::fseek(file, 0, SEEK_END);
+    long size = std::ftell(file);
+    if (size <= 0) return 0;
+    long start = size > 128 ? size - 128 : 0;
+    std::fseek(file, start, SEEK_SET);
+    char tail[128];
+    std::size_t got = std::fread(tail, 1, sizeof tail, file);
+    for (std::size_t i = 0; i < got; ++i)
+        if (tail[i] == 0x1A) return start + static_cast<long>(i);
+    return size;
+}
+
 // Appends raw bytes to the log; answers whether the log could be opened.
 bool AppendToLog(const std::string& logPath, std::string_view bytes, bool createIfMissing) {
     std::FILE* file = std::fopen(logPath.c_str(), createIfMissing ? "ab" : "r+b");
     if (!file) return false;
-    std::fseek(file, 0, SEEK_END);
-    std::fwrite(bytes.data(), 1, bytes.size(), file);
+    if (!createIfMissing) {
+        long at = AppendStart(file);
+        std::fseek(file, at, SEEK_SET);
+        std::fwrite(bytes.data(), 1, bytes.size(), file);
+        platform::TruncateFile(file, static_cast<unsigned long long>(at) + bytes.size());
+    } else {
+        std::fwrite(bytes.data(), 1, bytes.size(), file);
+    }
     std::fclose(file);
     return true;
 }

@@ -60,6 +60,22 @@ TEST(ReportRunTimeError, AppendsDatedReportsAndShowsTheDetails) {
     EXPECT_NE(both.find("Error    = File not found.\r\n"), std::string::npos);
 }
 
+// A log last saved by an editor that ended it with 1Ah: the report goes in
+// its place, so it is not hidden behind the end-of-file mark.
+TEST(ReportRunTimeError, AppendsAtAnEndOfFileMark) {
+    test::ScratchDir dir;
+    test::TestRun run;
+    run.backend.clock = DateTime{1998, 1, 5, 1, 14, 3, 22, 0};
+    test::WriteFile("ERROR.LOG", "old\r\n\x1a\x1a");
+    ReportRunTimeError(run.console, RunTimeError(2, 0), "ERROR.LOG");
+    EXPECT_EQ(test::ReadFile("ERROR.LOG"),
+              "old\r\n\r\n-------- Mon Jan 5 1998\r\n"
+              "14:03:22 A RunTime Error Has Occured - Program Halted!\r\n"
+              "14:03:22 Address  = 0000:0000\r\n"
+              "14:03:22 ExitCode = 2\r\n"
+              "14:03:22 Error    = File not found.\r\n");
+}
+
 TEST(ReportRunTimeError, AnUnwritableLogIsIgnoredQuietly) {
     test::ScratchDir dir;
     test::TestRun run;
