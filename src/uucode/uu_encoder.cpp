@@ -94,11 +94,13 @@ void WriteBlock(EncodeRun& run, OutputFile& file) {
     UuProgress progress(run.state.console);
     const long long total = run.source.size();
     long long remaining = total;
-    run.dataWriteFailed = true;
     for (;;) {
         int want = remaining < kUuLineBytes ? static_cast<int>(remaining) : kUuLineBytes;
         int n = 0;
+        // A failed read of the file is a run-time error, not a failed write.
+        run.dataWriteFailed = false;
         const std::uint8_t* bytes = want > 0 ? run.source.Next(want, n) : nullptr;
+        run.dataWriteFailed = true;
         remaining -= n;
         progress.Show(static_cast<double>(remaining), static_cast<double>(total));
         // An empty file gets no data line of its own: the closing line is
