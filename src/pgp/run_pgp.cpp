@@ -4,6 +4,7 @@
 
 #include "console/pipe_write.h"
 #include "console/platform.h"
+#include "console/run_time_error.h"
 #include "console/utilities.h"
 #include "console/work_file_guard.h"
 
@@ -91,8 +92,15 @@ void MessageWorkFile::PutBack() {
     if (!holds_) return;
     const std::string message = state_.MessageFileName.str();
     if (FileExists(kWorkFile)) {
-        EraseFile(message);
-        MoveFile(state_.edition(), kWorkFile, message);
+        // The work file takes the place of what PGP left in one step: the
+        // name never holds PGP's partial output alone, not even when that
+        // output cannot be removed.
+        try {
+            platform::ReplaceFile(kWorkFile, message);
+        } catch (const RunTimeError&) {
+            EraseFile(message);
+            MoveFile(state_.edition(), kWorkFile, message);
+        }
     }
     if (FileExists(message)) {
         holds_ = false;

@@ -118,13 +118,15 @@ void DecodeFile(RunState& state, std::string_view scratchFileName, std::string_v
     const std::string targetName = dir + name->str();
     console.WriteLn(kIndent + std::string("Decoding to ") + targetName);
     if (!MayWriteTarget(console, targetName)) return;
-    OutputFile target(targetName);
-    DecodeBody(console, scratch, target, size, remaining);
+    // The file is decoded beside its place and put there whole: a decode cut
+    // short (a full disk) leaves no part of a file, and never costs the file
+    // the user agreed to overwrite.
+    RewriteFile(targetName,
+                [&](OutputFile& target) { DecodeBody(console, scratch, target, size, remaining); });
     console.WriteLn();
     console.WriteLn();
     console.Write(kIndent + std::string("Done!"));
     console.Delay(1000);
-    target.Close();
 }
 
 }  // namespace tolma

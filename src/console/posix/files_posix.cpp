@@ -16,9 +16,15 @@
 
 namespace tolma::platform {
 
-char PathSeparator() { return '/'; }
-bool LoneLfEndsLine() { return true; }
-bool CaseInsensitiveNames() { return false; }
+char PathSeparator() {
+    return '/';
+}
+bool LoneLfEndsLine() {
+    return true;
+}
+bool CaseInsensitiveNames() {
+    return false;
+}
 
 bool CanOpenForReading(const std::string& name) {
     // Non-blocking, so a FIFO under the name cannot hang the test.
@@ -35,7 +41,9 @@ bool IsDirectory(const std::string& name) {
     return ::stat(name.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
-bool DeleteFile(const std::string& name) { return ::unlink(name.c_str()) == 0; }
+bool DeleteFile(const std::string& name) {
+    return ::unlink(name.c_str()) == 0;
+}
 
 namespace {
 
@@ -68,8 +76,12 @@ bool CopyThenDelete(const std::string& from, const std::string& to) {
         ::unlink(to.c_str());
         return false;
     }
-    ::unlink(from.c_str());
-    return true;
+    if (::unlink(from.c_str()) == 0) return true;
+    // The original could not be removed: the move did not happen.
+    int error = errno;
+    ::unlink(to.c_str());
+    errno = error;
+    return false;
 }
 
 }  // namespace
@@ -77,8 +89,14 @@ bool CopyThenDelete(const std::string& from, const std::string& to) {
 bool MoveNoReplace(const std::string& from, const std::string& to) {
     // link + unlink gives "never replace" atomically on one file system.
     if (::link(from.c_str(), to.c_str()) == 0) {
-        ::unlink(from.c_str());
-        return true;
+        if (::unlink(from.c_str()) == 0) return true;
+        // The old name stays, so the move did not happen; and the new name
+        // must not stay as a second name of the same file, where writing
+        // through either name would change both.
+        int error = errno;
+        ::unlink(to.c_str());
+        errno = error;
+        return false;
     }
     int error = errno;
     if (error == EEXIST) return false;
@@ -96,8 +114,8 @@ void ReplaceFile(const std::string& from, const std::string& to) {
 }
 
 std::FILE* CreateForWriting(const std::string& name, bool ownerOnly) {
-    int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC,
-                    ownerOnly ? 0600 : 0666);
+    int fd =
+        ::open(name.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, ownerOnly ? 0600 : 0666);
     if (fd < 0) return nullptr;
     if (ownerOnly) ::fchmod(fd, 0600);
     std::FILE* file = ::fdopen(fd, "wb");
@@ -113,9 +131,16 @@ std::FILE* CreateTempBeside(const std::string& beside, std::string& path) {
     name.push_back('\0');
     int fd = ::mkstemp(name.data());
     if (fd < 0) return nullptr;
-    // The new version keeps the permissions of the file it replaces.
+    // The new version keeps the permissions of the file it replaces; a file
+    // made anew gets those a file created in its place would get.
     struct stat st {};
-    if (::stat(beside.c_str(), &st) == 0) ::fchmod(fd, st.st_mode & 07777);
+    if (::stat(beside.c_str(), &st) == 0) {
+        ::fchmod(fd, st.st_mode & 07777);
+    } else if (errno == ENOENT) {
+        mode_t mask = ::umask(0);
+        ::umask(mask);
+        ::fchmod(fd, 0666 & ~mask);
+    }
     path.assign(name.data());
     std::FILE* file = ::fdopen(fd, "wb");
     if (!file) {
@@ -125,7 +150,9 @@ std::FILE* CreateTempBeside(const std::string& beside, std::string& path) {
     return file;
 }
 
-bool SyncFile(std::FILE* file) { return ::fsync(::fileno(file)) == 0; }
+bool SyncFile(std::FILE* file) {
+    return ::fsync(::fileno(file)) == 0;
+}
 
 bool TruncateFile(std::FILE* file, unsigned long long size) {
     std::fflush(file);
