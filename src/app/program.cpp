@@ -1,8 +1,12 @@
 #include "app/program.h"
 
+#include <cerrno>
+#include <filesystem>
+
 #include "app/kludge_lines.h"
 #include "app/startup_hooks.h"
 #include "console/pipe_write.h"
+#include "console/run_time_error.h"
 #include "console/text_file.h"
 #include "console/utilities.h"
 #include "errlog/error_log.h"
@@ -24,6 +28,11 @@ void ShowMissingNameScreen(Console& console) {
 }
 
 void CreateEmptyMessage(const std::string& name) {
+    // Something that is there but cannot be read (a file without read
+    // permission, a directory) is no missing message: making it anew
+    // would wipe what it holds.
+    std::error_code error;
+    if (std::filesystem::exists(name, error)) ThrowIoError(EACCES, IoDirection::Read);
     OutputFile out(name);
     out.Write("\r\n");
     out.Close();

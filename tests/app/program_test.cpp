@@ -1,5 +1,9 @@
 #include "app/program.h"
 
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
 #include "console/run_time_error.h"
@@ -81,6 +85,45 @@ TEST(Program, ParametersSetTheNameTheConfigAndTheSwitch) {
         EXPECT_EQ(run.state.ConfigFileName.view(), c.config);
         EXPECT_EQ(run.state.Switch.view(), c.switchText);
     }
+}
+
+// A message file that is there but cannot be read is not made anew (which
+// would wipe it): the start is a run-time error and the file stays. The
+// superuser reads every file, so the check runs as an ordinary user.
+int StartOnAnUnreadableMessage() {
+    test::ScratchDir dir;
+    test::WriteFile("MSG.TXT", "keep\r\n");
+    ::chmod("MSG.TXT", 0200);
+    test::TestRun run;
+    int answer = 0;
+    try {
+        ReadCommandLine(run.state, {"MSG.TXT"});
+        answer = 1;
+    } catch (const RunTimeError& error) {
+        if (error.number != 5) answer = 2;
+    } catch (...) {
+        answer = 3;
+    }
+    ::chmod("MSG.TXT", 0600);
+    if (test::ReadFile("MSG.TXT") != "keep\r\n") answer = 4;
+    return answer;
+}
+
+TEST(Program, AMessageThatCannotBeReadIsNotMadeAnew) {
+    if (::geteuid() != 0) {
+        EXPECT_EQ(StartOnAnUnreadableMessage(), 0);
+        return;
+    }
+    pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        if (::setgid(65534) != 0 || ::setuid(65534) != 0) ::_exit(9);
+        ::_exit(StartOnAnUnreadableMessage());
+    }
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
 }
 
 }  // namespace
