@@ -128,8 +128,9 @@ TEST(EditMessage, SpellCheckerPrompt) {
         edit.run.backend.Type(c.keys);
         EditMessage(edit.run.state);
         EXPECT_EQ(edit.Programs(), c.programs);
-        if (c.programs.size() == 2)
+        if (c.programs.size() == 2) {
             EXPECT_EQ(edit.run.backend.runs[1].args, (Words{"-x", "MSG.TXT"}));
+        }
         EXPECT_EQ(edit.run.backend.KeysLeft(), 0u);
     }
 
