@@ -129,9 +129,18 @@ ChildResult StartAndWait(const std::string& path, const std::vector<std::string>
         result.startError = DosErrorNumber(errno, IoDirection::Read);
         return result;
     }
+    // The ending signals wait until the child is on record, so none can
+    // slip in between its start and the record (the child unblocks them).
+    sigset_t ending, previous;
+    sigemptyset(&ending);
+    sigaddset(&ending, SIGTERM);
+    sigaddset(&ending, SIGHUP);
+    ::sigprocmask(SIG_BLOCK, &ending, &previous);
     pid_t pid = ::fork();
     if (pid == 0) ExecChild(path.c_str(), argv.data(), errorPipe[1]);
     int forkError = errno;
+    if (pid > 0) terminal::SetRunningChild(pid);
+    ::sigprocmask(SIG_SETMASK, &previous, nullptr);
     ::close(errorPipe[1]);
     if (pid < 0) {
         ::close(errorPipe[0]);
@@ -146,6 +155,7 @@ ChildResult StartAndWait(const std::string& path, const std::vector<std::string>
     int waitStatus = 0;
     while (::waitpid(pid, &waitStatus, 0) < 0 && errno == EINTR) {
     }
+    terminal::SetRunningChild(0);
     if (got == static_cast<ssize_t>(sizeof execError)) {
         result.startError = DosErrorNumber(execError, IoDirection::Read);
         return result;

@@ -1,6 +1,8 @@
 #include "console/posix/terminal_restore.h"
 
 #include <signal.h>
+#include <sys/wait.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -23,6 +25,7 @@ struct SavedTerminal {
     termios raw{};
     volatile sig_atomic_t rawActive = 0;
     volatile sig_atomic_t redrawRequested = 0;
+    volatile sig_atomic_t runningChild = 0;
     bool hooksInstalled = false;
     std::terminate_handler previousTerminate = nullptr;
 };
@@ -55,8 +58,26 @@ void RaiseWithDefault(int signal) {
     ::raise(signal);
 }
 
+// Passes the signal on to the child being waited for and waits for its end;
+// one that has not ended after two seconds is killed.
+void EndRunningChild(int signal) {
+    pid_t child = terminalState.runningChild;
+    if (child <= 0) return;
+    ::kill(child, signal);
+    for (int tick = 0; tick < 200; ++tick) {
+        pid_t ended = ::waitpid(child, nullptr, WNOHANG);
+        if (ended == child || (ended < 0 && errno != EINTR)) return;
+        timespec pause{0, 10 * 1000 * 1000};
+        ::nanosleep(&pause, nullptr);
+    }
+    ::kill(child, SIGKILL);
+    while (::waitpid(child, nullptr, 0) < 0 && errno == EINTR) {
+    }
+}
+
 void OnEndingSignal(int signal) {
     int savedErrno = errno;
+    EndRunningChild(signal);
     Restore();
     RestoreGuardedWorkFile();
     RaiseWithDefault(signal);
@@ -117,6 +138,10 @@ void Remember(int inFd, int outFd, const termios& saved, const termios& raw) {
     InstallHandler(SIGTSTP, OnStop);
     std::atexit(RestoreAtExit);
     terminalState.previousTerminate = std::set_terminate(RestoreOnTerminate);
+}
+
+void SetRunningChild(pid_t child) {
+    terminalState.runningChild = child;
 }
 
 void EnterRaw() {

@@ -5,6 +5,7 @@
 // reads it with async-signal-safe calls only.
 #pragma once
 
+#include <sys/types.h>
 #include <termios.h>
 
 namespace tolma::terminal {
@@ -19,6 +20,11 @@ void LeaveRaw();
 // Restores the saved settings and shows the cursor, if raw mode is on.
 // Async-signal-safe.
 void Restore();
+// Records the child program being waited for (0: none), so that a
+// termination signal ends it, and waits for it, before the program puts the
+// message back and ends: a PGP left running would go on writing its output
+// where the message has just been put back. Async-signal-safe.
+void SetRunningChild(pid_t child);
 // True (once) when the terminal was handed back and taken again behind the
 // program's back (stopped with SIGTSTP and continued): redraw everything.
 bool TakeRedrawRequest();
