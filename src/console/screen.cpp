@@ -29,8 +29,9 @@ void Screen::GotoXY(int column, int row) {
     cursorY_ = window_.top + row - 1;
 }
 
+// Colours 16 and above carry the blink bit (135 is blinking light grey).
 void Screen::TextColor(int foreground) {
-    attr_ = static_cast<std::uint8_t>((attr_ & 0x70) | (foreground & 0x0F));
+    attr_ = static_cast<std::uint8_t>((attr_ & 0x70) | (foreground & 0x8F));
 }
 
 void Screen::TextBackground(int background) {

@@ -64,6 +64,10 @@ TEST(Screen, ColourSettersKeepTheOtherHalf) {
     EXPECT_EQ(screen.Attribute(), 0x4F);
     screen.TextBackground(9);  // only 0-7 reach the background
     EXPECT_EQ(screen.Attribute(), 0x1F);
+    screen.TextColor(135);  // blinking light grey
+    EXPECT_EQ(screen.Attribute(), 0x97);
+    screen.TextColor(14);
+    EXPECT_EQ(screen.Attribute(), 0x1E);
 }
 
 TEST(Screen, ControlCodesMoveTheCursorAndEveryOtherCodeIsShown) {
