@@ -98,6 +98,9 @@ void LoadConfig(RunState& state) {
     state.config = DecodeConfigRecord(ReadFirstRecord(name));
     SplitCommands(state);
     ReportMissingPrograms(state);
+    // Start-up goes on from a blank screen, whatever the dialog or a report
+    // left on it.
+    state.console.ClrScr();
 }
 
 void SaveConfig(RunState& state) {

@@ -81,6 +81,9 @@ TEST(StartUpChecks, EachMissingThingHasItsOwnScreenThatWaitsForEnter) {
         answered.backend.Type("\r");
         config.Load(answered);
         EXPECT_EQ(answered.backend.KeysLeft(), 0u);
+        // Loading ends with the screen cleared: no report stays behind.
+        for (int row = 1; row <= 4; ++row)
+            EXPECT_EQ(answered.Text(1, row, 80), std::string(80, ' ')) << row;
     }
 }
 
