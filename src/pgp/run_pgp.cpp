@@ -76,7 +76,15 @@ void MessageWorkFile::MoveIn() {
     // A DOS rename never replaces, so a move that did not happen leaves the
     // message where it was, and nothing below may treat TOLMA.TMP as it.
     if (RenameFile(state_.edition(), message, kWorkFile) != 0) return;
-    if (state_.edition() == Edition::Win32) EraseFile(message);
+    if (state_.edition() == Edition::Win32) {
+        EraseFile(message);
+        // A copy whose original stays is no move: PGP would take the
+        // original for its output.
+        if (FileExists(message)) {
+            EraseFile(kWorkFile);
+            return;
+        }
+    }
     holds_ = true;
     ArmWorkFileGuard(kWorkFile, message);
 }

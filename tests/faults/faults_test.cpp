@@ -149,6 +149,18 @@ std::vector<Scenario> Scenarios() {
             PgpScenario("Decrypt" + suffix, "/D", FakeEncrypted(kPlain), mode, std::nullopt));
     }
 
+    // The Win32 edition moves files by copying them, a path of its own.
+    for (Scenario win32 :
+         {PgpScenario("Sign", "/S", kPlain, "", FakeSigned(kPlain)),
+          PgpScenario("SignFailsHalfway", "/S", kPlain, "fail-partial", std::nullopt),
+          PgpScenario("DecryptWritesNothing", "/D", FakeEncrypted(kPlain), "no-output",
+                      std::nullopt),
+          decrypt}) {
+        win32.name = "Win32Edition" + win32.name;
+        win32.program = "tolma32";
+        all.push_back(win32);
+    }
+
     // The start-up check finds a quoted encrypted reply, strips it and
     // decrypts it; the main menu follows.
     const std::string reply =
