@@ -17,7 +17,9 @@ namespace tolma {
 
 class Console {
 public:
-    Console(Backend& backend, Edition edition) : backend_(backend), edition_(edition) {}
+    Console(Backend& backend, Edition edition) : backend_(backend), edition_(edition) {
+        screen_.SetBrightBackgrounds(edition == Edition::Win32);
+    }
 
     Screen& screen() { return screen_; }
     const Screen& screen() const { return screen_; }

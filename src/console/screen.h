@@ -54,6 +54,11 @@ public:
     void Write(std::string_view s);
     void WriteLineEnd();
 
+    // Whether attribute bit 7 means a bright background (the Win32 console)
+    // rather than blinking (the DOS screen).
+    void SetBrightBackgrounds(bool on) { brightBackgrounds_ = on; }
+    bool BrightBackgrounds() const { return brightBackgrounds_; }
+
     void HideCursor() { cursorVisible_ = false; }
     void ShowCursor() { cursorVisible_ = true; }
     bool CursorVisible() const { return cursorVisible_; }
@@ -90,6 +95,7 @@ private:
     int cursorX_ = 1, cursorY_ = 1;
     std::uint8_t attr_ = 0x07;
     bool cursorVisible_ = true;
+    bool brightBackgrounds_ = false;
     int bells_ = 0;
     mutable std::array<char, kWidth> rowBuffer_{};
 };

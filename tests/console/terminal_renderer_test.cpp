@@ -34,6 +34,10 @@ TEST(TerminalRenderer, ColoursInAnsiOrderWithBrightAndBlink) {
         {0x8C, "\x1b[0;91;40;5m"},  // blinking light red
     };
     for (const auto& c : cases) EXPECT_EQ(SgrFor(c.attr), c.sgr) << int(c.attr);
+    // Where bit 7 brightens the background (the Win32 edition) it never blinks.
+    EXPECT_EQ(SgrFor(0x8C, true), "\x1b[0;91;100m");
+    EXPECT_EQ(SgrFor(0x9F, true), "\x1b[0;97;104m");
+    EXPECT_EQ(SgrFor(0x1F, true), "\x1b[0;97;44m");
 }
 
 TEST(TerminalRenderer, SecondDrawOfAnUnchangedScreenSendsNothing) {

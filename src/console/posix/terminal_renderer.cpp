@@ -23,14 +23,15 @@ int AnsiColour(int dosColour) {
     return ((dosColour & 1) << 2) | (dosColour & 2) | ((dosColour & 4) >> 2) | (dosColour & 8);
 }
 
-std::string SgrFor(std::uint8_t attr) {
+std::string SgrFor(std::uint8_t attr, bool brightBackgrounds) {
     int foreground = AnsiColour(attr & 0x0F);
     int background = AnsiColour((attr >> 4) & 0x07);
+    bool bit7 = (attr & 0x80) != 0;
     std::string sgr = "\x1b[0;";
     sgr += std::to_string(foreground < 8 ? 30 + foreground : 90 + foreground - 8);
     sgr += ';';
-    sgr += std::to_string(40 + background);
-    if (attr & 0x80) sgr += ";5";
+    sgr += std::to_string((bit7 && brightBackgrounds ? 100 : 40) + background);
+    if (bit7 && !brightBackgrounds) sgr += ";5";
     sgr += 'm';
     return sgr;
 }
@@ -48,10 +49,11 @@ void MoveTo(std::string& out, TerminalShadow& shadow, int column, int row) {
     shadow.row = row;
 }
 
-void DrawCell(std::string& out, TerminalShadow& shadow, int column, int row, Cell cell) {
+void DrawCell(std::string& out, TerminalShadow& shadow, int column, int row, Cell cell,
+              bool brightBackgrounds) {
     MoveTo(out, shadow, column, row);
     if (shadow.attr != cell.attr) {
-        out += SgrFor(cell.attr);
+        out += SgrFor(cell.attr, brightBackgrounds);
         shadow.attr = cell.attr;
     }
     cp437::AppendUtf8(out, cp437::Glyph(cell.ch));
@@ -77,7 +79,7 @@ std::string RenderChanges(TerminalShadow& shadow, const Screen& screen) {
             State state = shadow.state[index];
             if (state == State::Known && shadow.cells[index] == cell) continue;
             if (state == State::Child && !screen.Written(column, row)) continue;
-            DrawCell(out, shadow, column, row, cell);
+            DrawCell(out, shadow, column, row, cell, screen.BrightBackgrounds());
             shadow.cells[index] = cell;
             shadow.state[index] = State::Known;
         }

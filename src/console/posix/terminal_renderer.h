@@ -44,6 +44,6 @@ std::string RenderChanges(TerminalShadow& shadow, const Screen& screen);
 int AnsiColour(int dosColour);
 // The SGR sequence for a cell attribute: foreground 0-7 as 30-37 and 8-15
 // as 90-97, background 40-47, bit 7 as blink; colours in ANSI order.
-std::string SgrFor(std::uint8_t attr);
+std::string SgrFor(std::uint8_t attr, bool brightBackgrounds = false);
 
 }  // namespace tolma
