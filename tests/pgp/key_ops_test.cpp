@@ -2,8 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <functional>
 
+#include "console/run_time_error.h"
 #include "pgp_fixture.h"
 
 namespace tolma {
@@ -57,6 +59,19 @@ TEST(AppendPublicKey, FailureLeavesTheKeyFileAndTheMessage) {
     AppendPublicKey(f.t.state);
     EXPECT_EQ(ReadFile(kMessage), kOriginal);
     EXPECT_EQ(ReadFile("TOLMA.ASC"), kKeyBlock);
+}
+
+TEST(AppendPublicKey, AMessageFileKilledBeforehandIsARunTimeErrorNotANewFile) {
+    PgpFixture f;
+    std::remove(kMessage);
+    PgpWritesKeyFile(f, kKeyBlock);
+    try {
+        AppendPublicKey(f.t.state);
+        ADD_FAILURE() << "the key was appended to no message";
+    } catch (const RunTimeError& error) {
+        EXPECT_EQ(error.number, 2);
+    }
+    EXPECT_FALSE(Exists(kMessage));
 }
 
 TEST(AppendPublicKey, SuccessWithoutKeyFileChangesNothing) {
