@@ -246,8 +246,7 @@ TEST(ConfigFile, AMissingFileIsCreatedByTheFirstRunDialog) {
     EXPECT_EQ(run.state.launch.ViewerProgram, "NONE");
     EXPECT_EQ(run.state.launch.ViewerArgs, "");
     // Neither the last question nor the editor report stays on the screen.
-    for (int row = 1; row <= 3; ++row)
-        EXPECT_EQ(run.Text(1, row, 80), std::string(80, ' ')) << row;
+    for (int row = 1; row <= 3; ++row) EXPECT_EQ(run.Text(1, row, 80), std::string(80, ' ')) << row;
 }
 
 TEST(ConfigFile, BadConfigPathEndsAfterTheDialogAndLeavesNothing) {
