@@ -69,7 +69,8 @@ struct Scenario {
     // The program writes ERROR.LOG for a run-time error (the probe only exits
     // with the error number).
     bool logsErrors = true;
-    int timeoutMs = 10000;
+    // Generous: a loaded machine is slow, and a real hang never ends.
+    int timeoutMs = 30000;
 };
 
 struct SweepFigures {

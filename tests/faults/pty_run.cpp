@@ -4,6 +4,7 @@
 #include <poll.h>
 #include <signal.h>
 #include <sys/ioctl.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
@@ -145,8 +146,8 @@ void Send(int fd, const void* data, size_t size) {
 // tells the test the job's process id, says when the job has ended (leaving
 // it unreaped, so its process id and group stay its own), and on the test's
 // word kills what the job left behind and hands over the job's wait status.
-[[noreturn]] void RunShell(const PtyRequest& request, const char* slaveName, int info,
-                           int release) {
+[[noreturn]] void RunShell(const PtyRequest& request, const char* slaveName, int infoPipe,
+                           int releasePipe) {
     ::setsid();
     int slave = ::open(slaveName, O_RDWR);
     if (slave < 0) ::_exit(126);
@@ -154,7 +155,15 @@ void Send(int fd, const void* data, size_t size) {
     ::dup2(slave, 0);
     ::dup2(slave, 1);
     ::dup2(slave, 2);
-    if (slave > 2) ::close(slave);
+    // This process does not exec, and the test's other threads have their
+    // own terminals open: nothing but its own descriptors may stay, or
+    // those terminals would not see their programs end.
+    const int info = 3, release = 4;
+    int keptInfo = ::fcntl(infoPipe, F_DUPFD_CLOEXEC, 10);
+    int keptRelease = ::fcntl(releasePipe, F_DUPFD_CLOEXEC, 10);
+    ::dup2(keptInfo, info);
+    ::dup2(keptRelease, release);
+    ::syscall(SYS_close_range, 5u, ~0u, 0u);
     ::signal(SIGTTOU, SIG_IGN);
     ::signal(SIGHUP, SIG_IGN);
     pid_t job = ::fork();
@@ -290,8 +299,11 @@ PtyResult RunOnPty(const PtyRequest& request) {
     if (done && request.lingerMs > 0) ::usleep(static_cast<useconds_t>(request.lingerMs) * 1000);
     // The shell ends the job's group (and so whatever the program left
     // running, or the program itself when it hung) and gives its status.
+    // A program that hung is ended here (it is not reaped yet, so its group
+    // is still its own); the shell then sees it end.
+    if (!done) ::kill(-pid, SIGKILL);
     char byte = 0;
-    if (done) ReadFully(info[0], &byte, 1);
+    ReadFully(info[0], &byte, 1);
     Send(release[1], &byte, 1);
     ReadFully(info[0], &status, sizeof status);
     ::waitpid(shell, nullptr, 0);
