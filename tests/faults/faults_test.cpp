@@ -390,5 +390,15 @@ TEST(FaultSweepCheck, CatchesAnUnsafeOverwrite) {
     EXPECT_GT(figures.lost, 0);
 }
 
+// And a program that waits for a key nobody types is a hang, ended and
+// reported, not a test that never returns.
+TEST(FaultSweepCheck, EndsAndReportsAHang) {
+    Scenario waiting = KludgeScenario("Waiting", "PID", kPidLine + kMessage);
+    waiting.responders.clear();
+    waiting.timeoutMs = 1500;
+    SweepFigures figures = RunSweep(waiting);
+    EXPECT_NE(figures.cleanProblem.find("(hung)"), std::string::npos) << figures.cleanProblem;
+}
+
 }  // namespace
 }  // namespace tolma::faults
