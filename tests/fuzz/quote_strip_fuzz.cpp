@@ -3,6 +3,7 @@
 // stripping each leave a tail of the line; and the start-up check run on an
 // arbitrary message with a PGP that writes nothing gives the message back
 // exactly as it was, with no work file left.
+#include <algorithm>
 #include <string>
 
 #include "console/utilities.h"
@@ -64,7 +65,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (std::size_t start = 0; start <= input.size();) {
         std::size_t end = input.find('\n', start);
         if (end == std::string_view::npos) end = input.size();
-        CheckLine(input.substr(start, end - start));
+        // The program reads lines into 255 characters before it strips them.
+        CheckLine(input.substr(start, std::min<std::size_t>(end - start, 255)));
         start = end + 1;
     }
     CheckWholeMessage(input, [](tolma::RunState& state) { tolma::DetectEncrypted(state); });
