@@ -24,19 +24,6 @@ constexpr int kPathNotFound = 3;
 constexpr int kAccessDenied = 5;
 constexpr int kDiskReadError = 100;
 
-// A file that nobody may write counts as read-only for every user, the
-// superuser included (who may open it anyway), as the read-only attribute
-// does: the program treats it the same whoever runs it.
-bool MarkedReadOnly(const std::string& name) {
-    namespace fs = std::filesystem;
-    std::error_code error;
-    fs::perms perms = fs::status(name, error).permissions();
-    if (error) return false;
-    const fs::perms anyWrite =
-        fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write;
-    return (perms & anyWrite) == fs::perms::none;
-}
-
 // Opens the record file for reading and writing, as a file of records is
 // opened, so a read-only TOLMA.CFG fails already here.
 std::FILE* OpenRecordFile(const std::string& name, IoDirection direction) {

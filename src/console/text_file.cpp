@@ -103,6 +103,16 @@ void OutputFile::Close(bool sync) {
     if (!flushed || !synced || !closed) ThrowIoError(error ? error : EIO, IoDirection::Write);
 }
 
+bool MarkedReadOnly(const std::string& name) {
+    namespace fs = std::filesystem;
+    std::error_code error;
+    fs::perms perms = fs::status(name, error).permissions();
+    if (error) return false;
+    const fs::perms anyWrite =
+        fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write;
+    return (perms & anyWrite) == fs::perms::none;
+}
+
 void RequireWritable(const std::string& name) {
     errno = 0;
     std::FILE* file = std::fopen(name.c_str(), "r+b");
@@ -111,12 +121,7 @@ void RequireWritable(const std::string& name) {
         ThrowIoError(errno ? errno : EACCES, IoDirection::Write);
     }
     std::fclose(file);
-    namespace fs = std::filesystem;
-    std::error_code error;
-    fs::perms perms = fs::status(name, error).permissions();
-    const fs::perms anyWrite =
-        fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write;
-    if (!error && (perms & anyWrite) == fs::perms::none) ThrowIoError(EACCES, IoDirection::Write);
+    if (MarkedReadOnly(name)) ThrowIoError(EACCES, IoDirection::Write);
 }
 
 std::uint64_t AppendPosition(const std::string& name) {

@@ -68,6 +68,10 @@ private:
     std::string name_;
 };
 
+// True when nobody may write the file: a read-only file, for root too, as
+// the DOS read-only attribute is.
+bool MarkedReadOnly(const std::string& name);
+
 // A file that is there must be one that may be written: one that cannot be
 // opened for writing, or that no one may write (the read-only mark, which
 // holds for the superuser too), is a run-time error. A missing name passes.
