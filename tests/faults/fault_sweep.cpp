@@ -112,6 +112,7 @@ Run RunOnce(const Scenario& scenario, const Layout& layout, long failAt, const s
     request.env.push_back({"TOLMA_FAULT_TRACE", trace});
     request.env.push_back({"TOLMA_FAULT_AT", std::to_string(failAt)});
     request.env.push_back({"TOLMA_FAULT_ERRNO", error});
+    if (scenario.sticky) request.env.push_back({"TOLMA_FAULT_STICKY", "1"});
     Run run;
     auto started = std::chrono::steady_clock::now();
     run.pty = RunOnPty(request);
@@ -208,7 +209,8 @@ Verdict Judge(const Scenario& scenario, const Layout& layout, const Snapshot& be
     }
     if (!pty.timedOut && (!pty.termiosRestored || !pty.cursorVisible)) {
         verdict.terminal = true;
-        verdict.Add(!pty.termiosRestored ? "terminal mode not restored" : "cursor left hidden");
+        verdict.Add(!pty.termiosRestored ? "terminal mode not restored (" + pty.termiosChange + ")"
+                                         : "cursor left hidden");
     }
     if (static_cast<long>(run.trace.size()) < failAt) verdict.unreached = true;
     return verdict;

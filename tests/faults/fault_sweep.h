@@ -69,6 +69,9 @@ struct Scenario {
     // The program writes ERROR.LOG for a run-time error (the probe only exits
     // with the error number).
     bool logsErrors = true;
+    // After the chosen call fails, every later call of the same operation
+    // fails too: a disk that stays full, a directory that stays read-only.
+    bool sticky = false;
     // Generous: a loaded machine is slow, and a real hang never ends.
     int timeoutMs = 30000;
 };

@@ -332,6 +332,25 @@ std::vector<Scenario> Scenarios() {
         {"Setup", "\x1b"},
     };
     all.push_back(save);
+
+    // The same paths on a disk that stays full: once a call has failed, every
+    // later call of its kind fails as well, the ways of putting things back
+    // included.
+    std::vector<Scenario> sticky;
+    for (const Scenario& scenario : all) {
+        static const char* const names[] = {
+            "KludgeBoth",           "SignFailsHalfway",     "DecryptWritesNothing",
+            "DetectEncryptedFails", "TaglineDialogAccepts", "TaglineCapture",
+            "UuDecodeOverAFile",    "SaveConfig",           "AppendToFileInPlace"};
+        for (const char* name : names)
+            if (scenario.name == name) {
+                Scenario full = scenario;
+                full.name = "StaysFull" + full.name;
+                full.sticky = true;
+                sticky.push_back(full);
+            }
+    }
+    all.insert(all.end(), sticky.begin(), sticky.end());
     return all;
 }
 

@@ -12,6 +12,7 @@
 
 #include <cerrno>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <functional>
@@ -223,7 +224,13 @@ PtyResult RunOnPty(const PtyRequest& request) {
     PtyResult result;
     int master = ::posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
     if (master < 0 || ::grantpt(master) != 0 || ::unlockpt(master) != 0) return result;
-    std::string slaveName = ::ptsname(master);
+    // ptsname's buffer is shared by every thread: the sweep runs several.
+    char slavePath[128];
+    if (::ptsname_r(master, slavePath, sizeof slavePath) != 0) {
+        ::close(master);
+        return result;
+    }
+    std::string slaveName = slavePath;
     winsize size{};
     size.ws_row = kRows;
     size.ws_col = kColumns;
@@ -324,6 +331,13 @@ PtyResult RunOnPty(const PtyRequest& request) {
     termios after{};
     tcgetattr(watch, &after);
     result.termiosRestored = SameMode(before, after);
+    if (!result.termiosRestored) {
+        char change[160];
+        std::snprintf(change, sizeof change, "lflag %o -> %o, iflag %o -> %o, oflag %o -> %o",
+                      before.c_lflag, after.c_lflag, before.c_iflag, after.c_iflag, before.c_oflag,
+                      after.c_oflag);
+        result.termiosChange = change;
+    }
     result.cursorVisible = terminal.cursorVisible;
     result.screen = terminal.Text();
     ::close(watch);

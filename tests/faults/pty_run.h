@@ -47,6 +47,7 @@ struct PtyResult {
     // The terminal's line discipline is back in the mode it had before the run
     // (canonical input, echo, signals).
     bool termiosRestored = false;
+    std::string termiosChange;  // the flags before and after, when they differ
     // The cursor was left visible.
     bool cursorVisible = true;
     std::string screen;                 // 25 lines of text, each ended by '\n'

@@ -87,7 +87,15 @@ bool CopyThenDelete(const std::string& from, const std::string& to) {
 }  // namespace
 
 bool MoveNoReplace(const std::string& from, const std::string& to) {
-    // link + unlink gives "never replace" atomically on one file system.
+    // One step that never replaces, where the file system offers it: no
+    // moment with two names for the file, none with no name.
+    if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0)
+        return true;
+    int refused = errno;
+    if (refused == EEXIST) return false;
+    if (refused == EXDEV) return CopyThenDelete(from, to);
+    // Otherwise (a file system without it, or a rename that failed) link +
+    // unlink gives "never replace" on one file system.
     if (::link(from.c_str(), to.c_str()) == 0) {
         if (::unlink(from.c_str()) == 0) return true;
         // The old name stays, so the move did not happen; and the new name
