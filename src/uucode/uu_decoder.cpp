@@ -44,6 +44,16 @@ bool MayWriteTarget(Console& console, const std::string& target) {
     return AnswerYes(console);
 }
 
+// A file that is there but cannot be written is an error, as opening it
+// for writing would be: the new file must not take its place by a rename.
+void RefuseReadOnlyTarget(const std::string& target) {
+    if (!FileExists(target)) return;
+    errno = 0;
+    std::FILE* existing = OpenByteFile(target);
+    if (!existing) ThrowIoError(errno ? errno : EACCES, IoDirection::Write);
+    std::fclose(existing);
+}
+
 void ShowAndWait(Console& console, const std::string& text) {
     console.WriteLn(kIndent + text);
     console.Delay(1500);
@@ -118,6 +128,7 @@ void DecodeFile(RunState& state, std::string_view scratchFileName, std::string_v
     const std::string targetName = dir + name->str();
     console.WriteLn(kIndent + std::string("Decoding to ") + targetName);
     if (!MayWriteTarget(console, targetName)) return;
+    RefuseReadOnlyTarget(targetName);
     // The file is decoded beside its place and put there whole: a decode cut
     // short (a full disk) leaves no part of a file, and never costs the file
     // the user agreed to overwrite.
