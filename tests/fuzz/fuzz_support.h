@@ -9,14 +9,18 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <string_view>
 
 namespace tolma::fuzz {
 
-// Enters a fresh temporary directory once per process and answers its path.
-inline const std::string& WorkDirectory() {
-    static const std::string path = [] {
+// A fresh temporary directory, the current directory from the first call
+// on, removed when the process ends (libFuzzer ends a timed run through
+// exit(), which runs the destructor).
+struct FuzzDirectory {
+    std::string path;
+    FuzzDirectory() {
         // Memory-backed when the machine has it: the code under test syncs
         // what it writes, and the disk would set the pace.
         char shm[] = "/dev/shm/tolma-fuzz-XXXXXX";
@@ -24,9 +28,18 @@ inline const std::string& WorkDirectory() {
         const char* made = ::mkdtemp(shm);
         if (!made) made = ::mkdtemp(tmp);
         if (!made || ::chdir(made) != 0) std::abort();
-        return std::string(made);
-    }();
-    return path;
+        path = made;
+    }
+    ~FuzzDirectory() {
+        std::error_code ignored;
+        std::filesystem::remove_all(path, ignored);
+    }
+};
+
+// Enters the process's directory and answers its path.
+inline const std::string& WorkDirectory() {
+    static const FuzzDirectory directory;
+    return directory.path;
 }
 
 inline void WriteInput(const std::string& name, std::string_view bytes) {
