@@ -1,11 +1,8 @@
 // Encodes and decodes a 64 MB random file through the program's encoder and
 // decoder and through sharutils' uuencode and uudecode, in the same run, and
 // prints the times, their ratio and the peak memory of each side.
-#include <fcntl.h>
-#include <spawn.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -18,15 +15,15 @@
 #include <vector>
 
 #include "console/utilities.h"
+#include "support/run_tool.h"
 #include "support/scratch_dir.h"
 #include "support/test_backend.h"
 #include "uucode/uu_decoder.h"
 #include "uucode/uu_encoder.h"
 
-extern char** environ;
-
 namespace {
 
+using tolma::test::RunTool;
 using tolma::test::ScratchDir;
 using tolma::test::TestRun;
 
@@ -55,24 +52,6 @@ bool SameFiles(const std::string& a, const std::string& b) {
         if (x.gcount() == 0) return true;
         if (!std::equal(bx.begin(), bx.begin() + x.gcount(), by.begin())) return false;
     }
-}
-
-int RunTool(const std::vector<std::string>& args, const std::string& outputFile = "") {
-    std::vector<char*> argv;
-    for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    if (!outputFile.empty())
-        posix_spawn_file_actions_addopen(&actions, 1, outputFile.c_str(),
-                                         O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    pid_t pid = 0;
-    int started = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    if (started != 0) return -1;
-    int status = 0;
-    waitpid(pid, &status, 0);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
 struct Timing {

@@ -11,25 +11,12 @@
 #include <sstream>
 #include <string>
 
+#include "e2e/capture.h"
 #include "e2e/pty_session.h"
 #include "support/scratch_dir.h"
 
 namespace tolma::e2e {
 namespace {
-
-// Runs a command line of the test's own (fixed text, scratch paths only);
-// `status` gets its exit status.
-std::string Capture(const std::string& command, int* status = nullptr) {
-    std::FILE* pipe = ::popen(command.c_str(), "r");
-    if (!pipe) return "";
-    std::string out;
-    char block[4096];
-    std::size_t got;
-    while ((got = std::fread(block, 1, sizeof block, pipe)) > 0) out.append(block, got);
-    int rc = ::pclose(pipe);
-    if (status) *status = WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
-    return out;
-}
 
 // The file's bytes, or nothing while it is away (PGP runs on the work file).
 std::string ReadIfThere(const std::string& name) {

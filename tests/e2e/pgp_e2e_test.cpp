@@ -11,6 +11,7 @@
 #include <sstream>
 #include <string>
 
+#include "e2e/capture.h"
 #include "e2e/pty_session.h"
 #include "e2e/test_config.h"
 #include "support/scratch_dir.h"
@@ -28,20 +29,6 @@ constexpr const char* kText = "Dear Bob,\r\nthe plans are ready.\r\n";
 std::string WithoutCr(std::string s) {
     s.erase(std::remove(s.begin(), s.end(), '\r'), s.end());
     return s;
-}
-
-// Runs a command line of the test's own (fixed text, scratch paths only) and
-// gives its standard output; `status` gets its exit status.
-std::string Capture(const std::string& command, int* status = nullptr) {
-    std::FILE* pipe = ::popen(command.c_str(), "r");
-    if (!pipe) return "";
-    std::string out;
-    char block[4096];
-    std::size_t got;
-    while ((got = std::fread(block, 1, sizeof block, pipe)) > 0) out.append(block, got);
-    int rc = ::pclose(pipe);
-    if (status) *status = WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
-    return out;
 }
 
 class PgpEndToEnd : public ::testing::Test {

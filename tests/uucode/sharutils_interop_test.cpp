@@ -1,44 +1,21 @@
 // Blocks written here decode with sharutils' uudecode, and blocks that
 // sharutils' uuencode writes decode here, both to the same bytes. The tools
 // are part of the test set-up: a missing one fails the test.
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <spawn.h>
-#include <sys/wait.h>
 
 #include <filesystem>
 #include <string>
 #include <vector>
 
+#include "support/run_tool.h"
 #include "uu_fixture.h"
 #include "uucode/uu_encoder.h"
-
-extern char** environ;
 
 namespace tolma {
 namespace {
 
+using test::RunTool;
 using test::UuRun;
-
-// Runs a tool with an argument list, its output going to `outputFile` when
-// one is given; answers its exit status, or -1 when it could not start.
-int RunTool(const std::vector<std::string>& args, const std::string& outputFile = "") {
-    std::vector<char*> argv;
-    for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    if (!outputFile.empty())
-        posix_spawn_file_actions_addopen(&actions, 1, outputFile.c_str(),
-                                         O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    pid_t pid = 0;
-    int started = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    if (started != 0) return -1;
-    int status = 0;
-    if (::waitpid(pid, &status, 0) != pid) return -1;
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
 
 std::string WithCrLf(const std::string& text) {
     std::string out;
