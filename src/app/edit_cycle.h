@@ -2,7 +2,7 @@
 // signature, spell checker) and looking at it.
 #pragma once
 
-#include "config/run_state.h"
+#include "state/run_state.h"
 
 namespace tolma {
 

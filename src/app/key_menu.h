@@ -1,7 +1,7 @@
 // The key-management menu: PGP's key operations, one key each.
 #pragma once
 
-#include "config/run_state.h"
+#include "state/run_state.h"
 
 namespace tolma {
 

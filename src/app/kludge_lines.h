@@ -2,7 +2,7 @@
 // line in front of the message and the tear line after it.
 #pragma once
 
-#include "config/run_state.h"
+#include "state/run_state.h"
 
 namespace tolma {
 

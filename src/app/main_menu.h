@@ -1,7 +1,7 @@
 // The main menu: single keys that start every operation on the message.
 #pragma once
 
-#include "config/run_state.h"
+#include "state/run_state.h"
 
 namespace tolma {
 

@@ -6,7 +6,7 @@
 #include <span>
 #include <string_view>
 
-#include "config/run_state.h"
+#include "state/run_state.h"
 
 namespace tolma {
 

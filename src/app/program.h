@@ -4,9 +4,9 @@
 #include <string>
 #include <vector>
 
-#include "config/run_state.h"
 #include "console/backend.h"
 #include "console/edition.h"
+#include "state/run_state.h"
 
 namespace tolma {
 

@@ -2,7 +2,7 @@
 // gathered so the entry's order reads in one place.
 #pragma once
 
-#include "config/run_state.h"
+#include "state/run_state.h"
 
 namespace tolma {
 

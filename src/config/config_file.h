@@ -5,8 +5,8 @@
 #include <array>
 #include <cstdint>
 
-#include "config/config_record.h"
-#include "config/run_state.h"
+#include "state/config_record.h"
+#include "state/run_state.h"
 
 namespace tolma {
 

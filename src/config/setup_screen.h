@@ -1,7 +1,7 @@
 // The screens that fill and change the configuration record.
 #pragma once
 
-#include "config/run_state.h"
+#include "state/run_state.h"
 
 namespace tolma {
 

@@ -2,7 +2,7 @@
 // cannot be found.
 #pragma once
 
-#include "config/run_state.h"
+#include "state/run_state.h"
 
 namespace tolma {
 

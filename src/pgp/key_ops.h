@@ -1,7 +1,7 @@
 // The seven key-management operations of the key-management menu.
 #pragma once
 
-#include "config/run_state.h"
+#include "state/run_state.h"
 
 namespace tolma {
 

@@ -4,8 +4,8 @@
 
 #include <cstddef>
 
-#include "config/run_state.h"
 #include "pgp/pgp_tail.h"
+#include "state/run_state.h"
 
 namespace tolma {
 

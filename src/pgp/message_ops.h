@@ -2,7 +2,7 @@
 // PGP on the message file through the work file.
 #pragma once
 
-#include "config/run_state.h"
+#include "state/run_state.h"
 
 namespace tolma {
 

@@ -4,8 +4,8 @@
 
 #include <string_view>
 
-#include "config/run_state.h"
 #include "console/text.h"
+#include "state/run_state.h"
 
 namespace tolma {
 

@@ -7,9 +7,9 @@
 #include <cstdint>
 #include <functional>
 
-#include "config/run_state.h"
 #include "console/backend.h"
 #include "pgp/pgp_tail.h"
+#include "state/run_state.h"
 
 namespace tolma {
 

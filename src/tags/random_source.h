@@ -5,9 +5,9 @@
 
 #include <cstdint>
 
-#include "config/run_state.h"
 #include "console/backend.h"
-#include "tags/tag_state.h"
+#include "state/run_state.h"
+#include "state/tag_state.h"
 
 namespace tolma {
 

@@ -4,9 +4,9 @@
 
 #include <string_view>
 
-#include "config/run_state.h"
 #include "console/backend.h"
 #include "console/text.h"
+#include "state/run_state.h"
 
 namespace tolma {
 

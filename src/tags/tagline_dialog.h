@@ -3,7 +3,7 @@
 // what is to be added, and appends signature and tagline on acceptance.
 #pragma once
 
-#include "config/run_state.h"
+#include "state/run_state.h"
 
 namespace tolma {
 

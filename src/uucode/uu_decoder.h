@@ -5,8 +5,8 @@
 #include <optional>
 #include <string_view>
 
-#include "config/run_state.h"
 #include "console/text.h"
+#include "state/run_state.h"
 
 namespace tolma {
 

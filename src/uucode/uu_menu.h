@@ -2,7 +2,7 @@
 // block's file back to disk.
 #pragma once
 
-#include "config/run_state.h"
+#include "state/run_state.h"
 
 namespace tolma {
 

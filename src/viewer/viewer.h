@@ -1,7 +1,7 @@
 // The internal viewer of the message file.
 #pragma once
 
-#include "config/run_state.h"
+#include "state/run_state.h"
 
 namespace tolma {
 

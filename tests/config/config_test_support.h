@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string>
 
-#include "config/config_record.h"
+#include "state/config_record.h"
 
 namespace tolma::test {
 

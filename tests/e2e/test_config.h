@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "config/config_record.h"
+#include "state/config_record.h"
 
 namespace tolma::e2e {
 

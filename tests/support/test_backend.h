@@ -11,10 +11,10 @@
 #include <string_view>
 #include <vector>
 
-#include "config/run_state.h"
 #include "console/backend.h"
 #include "console/console.h"
 #include "console/screen.h"
+#include "state/run_state.h"
 
 namespace tolma::test {
 

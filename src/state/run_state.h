@@ -2,10 +2,10 @@
 // by reference, so a test builds a fresh one.
 #pragma once
 
-#include "config/config_record.h"
 #include "console/console.h"
 #include "console/text.h"
-#include "tags/tag_state.h"
+#include "state/config_record.h"
+#include "state/tag_state.h"
 
 namespace tolma {
 
