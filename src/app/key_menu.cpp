@@ -2,6 +2,7 @@
 
 #include "app/menu_window.h"
 #include "pgp/key_ops.h"
+#include "viewer/viewer.h"
 
 namespace tolma {
 
@@ -22,7 +23,8 @@ constexpr MenuItem kItems[] = {
     {14, "|15Selection|07: "},
 };
 
-constexpr std::string_view kOfferedKeys = "12345GR";
+// P shows the last PGP output again; it has no line of its own in the menu.
+constexpr std::string_view kOfferedKeys = "12345GRP";
 
 using Operation = void (*)(RunState&);
 
@@ -33,7 +35,7 @@ struct KeyAction {
 
 constexpr KeyAction kActions[] = {
     {'1', AppendPublicKey}, {'2', AdoptKeys},       {'3', ViewKeyring}, {'4', RemoveKey},
-    {'5', EditSecretKey},   {'G', GenerateKeyPair}, {'R', RevokeKey},
+    {'5', EditSecretKey},   {'G', GenerateKeyPair}, {'R', RevokeKey},   {'P', ViewPgpOutput},
 };
 
 // Each key operation runs on the whole screen; what it leaves is cleared

@@ -8,6 +8,7 @@
 #include "console/utilities.h"
 #include "pgp/message_ops.h"
 #include "uucode/uu_menu.h"
+#include "viewer/viewer.h"
 
 namespace tolma {
 
@@ -31,7 +32,8 @@ constexpr MenuItem kItems[] = {
     {kSelectionRow, "|15Selection|07: "},
 };
 
-constexpr std::string_view kOfferedKeys = "123DEKLMSU";
+// P shows the last PGP output again; it has no line of its own in the menu.
+constexpr std::string_view kOfferedKeys = "123DEKLMSUP";
 
 // The recipient prompt of the encrypting operations stands just below the
 // menu's selection line.
@@ -58,7 +60,7 @@ struct Action {
 constexpr Action kActions[] = {
     {'1', SignMessage, true},        {'2', EncryptFromMenu, true}, {'3', EncryptSignFromMenu, true},
     {'D', DecryptMessage, true},     {'E', EditMessage, true},     {'U', UuMenu, false},
-    {'M', KeyManagementMenu, false}, {'S', SetupScreen, false},
+    {'M', KeyManagementMenu, false}, {'S', SetupScreen, false},   {'P', ViewPgpOutput, true},
 };
 
 void RunAction(RunState& state, const Action& action) {

@@ -43,6 +43,17 @@ public:
     // waits for it. The screen's cursor is updated to where the child left it.
     virtual ChildResult RunProgram(const std::string& path, const std::vector<std::string>& args,
                                    Screen& screen) = 0;
+    // Runs a program whose output belongs on the program's own screen (PGP,
+    // which on a PC wrote into the same screen memory): what it shows ends up
+    // in the screen model, cursor included, and stays there. The default is a
+    // run on the shared screen.
+    virtual ChildResult RunInScreen(const std::string& path, const std::vector<std::string>& args,
+                                    Screen& screen) {
+        return RunProgram(path, args, screen);
+    }
+    // The lines the last RunInScreen child showed, what scrolled away
+    // included, in code page 437; empty before the first such run.
+    virtual std::vector<std::string> LastChildText() { return {}; }
     virtual DateTime Now() = 0;
     // Milliseconds since the system started.
     virtual std::uint32_t TickCount() = 0;

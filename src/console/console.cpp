@@ -44,4 +44,9 @@ ChildResult Console::RunProgram(const std::string& path, const std::vector<std::
     return backend_.RunProgram(path, args, screen_);
 }
 
+ChildResult Console::RunInScreen(const std::string& path, const std::vector<std::string>& args) {
+    backend_.Present(screen_);
+    return backend_.RunInScreen(path, args, screen_);
+}
+
 }  // namespace tolma

@@ -59,6 +59,10 @@ public:
     void DropWaitingKeys();
     void Delay(int milliseconds);
     ChildResult RunProgram(const std::string& path, const std::vector<std::string>& args);
+    // A run whose output lands in the screen model (PGP): Backend::RunInScreen.
+    ChildResult RunInScreen(const std::string& path, const std::vector<std::string>& args);
+    // What the last RunInScreen child showed, line by line.
+    std::vector<std::string> LastChildText() { return backend_.LastChildText(); }
     DateTime Now() { return backend_.Now(); }
     std::uint32_t TickCount() { return backend_.TickCount(); }
     // Sends what the model holds to the terminal now (at exit, for instance).

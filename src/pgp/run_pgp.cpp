@@ -56,7 +56,7 @@ PgpRun RunPgp(RunState& state, const PgpTail& tail, std::size_t limit,
     // The cut list goes to PGP as it is: a host command line has no 126
     // character limit, and cutting the message file's name there would send
     // PGP's output to another file.
-    return PgpRun{console.RunProgram(program.str(), tail.Arguments(limit))};
+    return PgpRun{console.RunInScreen(program.str(), tail.Arguments(limit))};
 }
 
 MessageWorkFile::~MessageWorkFile() {

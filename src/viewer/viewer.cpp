@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <string>
+#include <vector>
 
 #include "console/platform.h"
 #include "console/utilities.h"
@@ -40,21 +41,32 @@ void WriteBottomRow(Console& console, int column, const std::string& text) {
     console.Write(std::string_view(text).substr(0, static_cast<std::size_t>(80 - column)));
 }
 
-void DrawHeaderAndStatus(RunState& state, const ViewTable& table, int top) {
+// What the header and the status row say the viewer shows.
+struct ViewTitles {
+    std::string_view header;  // at column 65 of the header row
+    std::string source;       // after the blank that opens the status row
+};
+
+ViewTitles MessageTitles(const RunState& state) {
+    return {"Viewing Message", "Message File: " + ShownName(state.MessageFileName).str()};
+}
+
+void DrawHeaderAndStatus(RunState& state, const ViewTitles& titles, const ViewTable& table,
+                         int top) {
     Console& console = state.console;
     console.TextColor(15);
     console.TextBackground(1);
     console.GotoXY(1, 1);
     console.ClrEol();
     console.Write(" TOLMA");
-    console.GotoXY(65, 1);
-    console.Write("Viewing Message");
+    console.GotoXY(80 - static_cast<int>(titles.header.size()), 1);
+    console.Write(titles.header);
     console.GotoXY(1, 25);
     console.ClrEol();
     const std::string count = std::to_string(table.ViewLineCount);
     WriteBottomRow(console, 1,
-                   " Message File: " + ShownName(state.MessageFileName).str() +
-                       (table.ViewComplete ? ", " : ", First ") + count + " Lines");
+                   " " + titles.source + (table.ViewComplete ? ", " : ", First ") + count +
+                       " Lines");
     const std::string shown =
         top + kViewRows > table.ViewLineCount
             ? "Viewing Lines: 1 - " + count
@@ -112,13 +124,13 @@ int ReadViewerKey(Console& console) {
     }
 }
 
-void KeyLoop(RunState& state, const ViewTable& table) {
+void KeyLoop(RunState& state, const ViewTitles& titles, const ViewTable& table) {
     Console& console = state.console;
     int top = 0;
     bool redraw = true;
     for (;;) {
         if (redraw) {
-            DrawHeaderAndStatus(state, table, top);
+            DrawHeaderAndStatus(state, titles, table, top);
             DrawPage(console, table, top);
         }
         const int scan = ReadViewerKey(console);
@@ -144,7 +156,24 @@ void ViewMessage(RunState& state) {
     ViewTable table;
     console.ClrScr();
     LoadViewLines(table, state.MessageFileName);
-    KeyLoop(state, table);
+    KeyLoop(state, MessageTitles(state), table);
+    console.ClrScr();
+    console.NormalCursor();
+}
+
+void ViewPgpOutput(RunState& state) {
+    Console& console = state.console;
+    console.HideCursor();
+    ViewTable table;
+    console.ClrScr();
+    std::vector<std::string> lines = console.LastChildText();
+    if (lines.empty()) lines.push_back("PGP has not been run yet.");
+    table.ViewLineCount = static_cast<int>(std::min<std::size_t>(lines.size(), kViewCapacity));
+    // The newest lines are the ones kept when there are more than fit.
+    std::size_t first = lines.size() - static_cast<std::size_t>(table.ViewLineCount);
+    for (int i = 0; i < table.ViewLineCount; ++i)
+        table.ViewLines[static_cast<std::size_t>(i)] = lines[first + static_cast<std::size_t>(i)];
+    KeyLoop(state, {"Viewing PGP Output", "Last PGP Output"}, table);
     console.ClrScr();
     console.NormalCursor();
 }

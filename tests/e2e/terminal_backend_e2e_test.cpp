@@ -1,6 +1,7 @@
 // The terminal backend itself on a pseudo-terminal, driven by a small probe
 // program: child runs in the terminal's normal mode with the cursor read
-// back, start failures, signal ends, and keys as a terminal sends them.
+// back and the screen redrawn after them, start failures, signal ends, and
+// keys as a terminal sends them.
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -37,8 +38,9 @@ TEST(TerminalBackend, ChildRunsKeysAndTheWayOut) {
     std::getline(childSettings, childTermios);
     EXPECT_EQ(childTermios, results["before"]);
     EXPECT_EQ(results["run1"], "started:1 status:3 error:0 cursor:10,10");
-    // What the child printed stays; the next write lands right after it.
-    EXPECT_EQ(session.Text(5, 10, 6), "CHILDX");
+    // The screen is drawn anew after the child: what it printed is gone,
+    // and the next write lands where the child left the cursor.
+    EXPECT_EQ(session.Text(5, 10, 6), "     X");
     EXPECT_EQ(session.CellForeground(10, 10), 12);
     EXPECT_EQ(session.Text(1, 1, 5), "Probe");
     EXPECT_EQ(session.CellForeground(1, 1), 14);

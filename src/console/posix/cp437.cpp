@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <string_view>
 #include <utility>
 
 namespace tolma::cp437 {
@@ -50,6 +51,62 @@ constexpr ReverseTable MakeReverse() {
 
 constexpr ReverseTable kReverse = MakeReverse();
 
+// All 256 glyphs sorted by code point, for reading a child's screen back.
+// Byte 0 is left out: its blank is the glyph of 20h.
+using ScreenTable = std::array<std::pair<char32_t, std::uint8_t>, 255>;
+
+constexpr ScreenTable MakeScreenTable() {
+    ScreenTable table{};
+    for (int byte = 1; byte < 256; ++byte)
+        table[byte - 1] = {byte < 0x20    ? kLow[byte]
+                           : byte == 0x7F ? kHouse
+                           : byte < 0x80  ? static_cast<char32_t>(byte)
+                                          : kHigh[byte - 0x80],
+                           static_cast<std::uint8_t>(byte)};
+    std::sort(table.begin(), table.end());
+    return table;
+}
+
+constexpr ScreenTable kScreenTable = MakeScreenTable();
+
+// The nearest ASCII character of every glyph, for a terminal without UTF-8.
+constexpr std::string_view kNearestAscii =
+    " oov*++**ooMFdd*><|!PS_|^v><L-^v"   // 00-1F
+    "                                "   // 20-3F: themselves
+    "                                "   // 40-5F
+    "                               ^"   // 60-7F: themselves, 7F the house
+    "CueaaaaceeeiiiAAEaAooouuyOUcLYPf"   // 80-9F
+    "aiounNao?--%%!<>###|++++++|+++++"   // A0-BF
+    "++++-++++++++=+++++++++++++#####"   // C0-DF
+    "aBGnSsutFOOd8fen=+><||/~o..vn2# ";  // E0-FF
+static_assert(kNearestAscii.size() == 256);
+
+// The glyphs the DEC special graphics set has: lines and corners (single and
+// double lines drawn alike), the shades and blocks as its checkerboard, and
+// a few symbols.
+struct DecGraphic {
+    std::uint8_t byte;
+    char letter;
+};
+constexpr DecGraphic kDecGraphics[] = {
+    {0x04, '`'}, {0x9C, '}'}, {0xB0, 'a'}, {0xB1, 'a'}, {0xB2, 'a'}, {0xB3, 'x'}, {0xB4, 'u'},
+    {0xB5, 'u'}, {0xB6, 'u'}, {0xB7, 'k'}, {0xB8, 'k'}, {0xB9, 'u'}, {0xBA, 'x'}, {0xBB, 'k'},
+    {0xBC, 'j'}, {0xBD, 'j'}, {0xBE, 'j'}, {0xBF, 'k'}, {0xC0, 'm'}, {0xC1, 'v'}, {0xC2, 'w'},
+    {0xC3, 't'}, {0xC4, 'q'}, {0xC5, 'n'}, {0xC6, 't'}, {0xC7, 't'}, {0xC8, 'm'}, {0xC9, 'l'},
+    {0xCA, 'v'}, {0xCB, 'w'}, {0xCC, 't'}, {0xCD, 'q'}, {0xCE, 'n'}, {0xCF, 'v'}, {0xD0, 'v'},
+    {0xD1, 'w'}, {0xD2, 'w'}, {0xD3, 'm'}, {0xD4, 'm'}, {0xD5, 'l'}, {0xD6, 'l'}, {0xD7, 'n'},
+    {0xD8, 'n'}, {0xD9, 'j'}, {0xDA, 'l'}, {0xDB, 'a'}, {0xDC, 'a'}, {0xDD, 'a'}, {0xDE, 'a'},
+    {0xDF, 'a'}, {0xE3, '{'}, {0xF1, 'g'}, {0xF2, 'z'}, {0xF3, 'y'}, {0xF8, 'f'}, {0xF9, '~'},
+    {0xFA, '~'}, {0xFE, '`'},
+};
+
+// The DEC special graphics letter of a byte, or 0.
+char DecLetter(std::uint8_t byte) {
+    for (const DecGraphic& graphic : kDecGraphics)
+        if (graphic.byte == byte) return graphic.letter;
+    return 0;
+}
+
 }  // namespace
 
 char32_t Glyph(std::uint8_t byte) {
@@ -89,6 +146,28 @@ int FromUnicode(char32_t codePoint) {
                                [](const auto& entry, char32_t c) { return entry.first < c; });
     if (at != kReverse.end() && at->first == codePoint) return at->second;
     return -1;
+}
+
+int ScreenByte(char32_t codePoint) {
+    auto at = std::lower_bound(kScreenTable.begin(), kScreenTable.end(), codePoint,
+                               [](const auto& entry, char32_t c) { return entry.first < c; });
+    if (at != kScreenTable.end() && at->first == codePoint) return at->second;
+    return -1;
+}
+
+void AppendGlyph(std::string& out, std::uint8_t byte, GlyphForm form) {
+    if (form == GlyphForm::Utf8) {
+        AppendUtf8(out, Glyph(byte));
+        return;
+    }
+    if (char letter = DecLetter(byte)) {
+        out += "\x1b(0";
+        out += letter;
+        out += "\x1b(B";
+        return;
+    }
+    char nearest = kNearestAscii[byte];
+    out += nearest == ' ' && byte >= 0x20 && byte < 0x7F ? static_cast<char>(byte) : nearest;
 }
 
 }  // namespace tolma::cp437

@@ -19,4 +19,21 @@ int FromUnicode(char32_t codePoint);
 // Appends the UTF-8 form of a code point.
 void AppendUtf8(std::string& out, char32_t codePoint);
 
+// The screen byte a character on a child program's screen stands for: the
+// byte whose glyph it is, the PC symbols for 01h-1Fh and 7Fh included (a
+// blank is 20h), or -1 when code page 437 has no such character.
+int ScreenByte(char32_t codePoint);
+
+// How glyphs reach the terminal: as UTF-8, or for a terminal that uses an
+// 8-bit character set, in 7-bit forms only. Such a terminal reads a byte
+// 80h-9Fh as a C1 control (9Dh starts an operating-system command), so the
+// UTF-8 bytes of a glyph like the one of BCh would act on the terminal.
+enum class GlyphForm { Utf8, SevenBit };
+
+// Appends the bytes that show a screen byte. In the 7-bit form line and
+// block glyphs (and the few others the set has) go through the terminal's
+// DEC special graphics set, selected for the one character and deselected
+// after it; every other glyph is its nearest ASCII character.
+void AppendGlyph(std::string& out, std::uint8_t byte, GlyphForm form);
+
 }  // namespace tolma::cp437

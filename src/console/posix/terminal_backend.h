@@ -1,8 +1,13 @@
 // The console backend for a POSIX terminal: raw mode, the screen model drawn
 // on the terminal's normal screen at its top-left, keys decoded from the
-// terminal's sequences, and child programs run on the same terminal.
+// terminal's sequences. PGP runs on a pseudo-terminal of its own whose
+// screen lands in the model; the other child programs (editor, viewer, ...)
+// run on the terminal itself, which is reset and redrawn after them. A
+// resize redraws at once, or waits with a notice while the terminal is too
+// small; so does a continue after a stop.
 #pragma once
 
+#include <sys/types.h>
 #include <termios.h>
 
 #include <cstdint>
@@ -19,6 +24,8 @@ namespace tolma {
 // standard input and output, or one smaller than 80 x 25. It is the code of
 // the usage screen, the other "nothing was done" end.
 inline constexpr int kNoScreenExitCode = 1;
+
+class ChildScreen;
 
 class TerminalBackend : public Backend {
   public:
@@ -37,6 +44,9 @@ class TerminalBackend : public Backend {
     void Delay(int milliseconds) override;
     ChildResult RunProgram(const std::string& path, const std::vector<std::string>& args,
                            Screen& screen) override;
+    ChildResult RunInScreen(const std::string& path, const std::vector<std::string>& args,
+                            Screen& screen) override;
+    std::vector<std::string> LastChildText() override { return lastChildText_; }
     DateTime Now() override;
     std::uint32_t TickCount() override;
 
@@ -52,7 +62,16 @@ class TerminalBackend : public Backend {
     bool WaitForKey(int timeoutMs);
     // Asks the terminal where its cursor is; false when it does not answer.
     bool ReadCursorBack(int& column, int& row);
-    void TakeRedrawRequest();
+    // Takes a resize or continue that is waiting: a full redraw, or the
+    // notice for a terminal too small and a wait until it is large enough.
+    void TakeWake();
+    void RedrawInFull();
+    void WaitUntilLargeEnough();
+    // Copies the child's screen into the model and shows it.
+    void PresentChild(ChildScreen& child, Screen& screen);
+    // Runs the child on its pseudo-terminal until it ends: its output into
+    // the emulator, typed keys to it, the model shown as it changes.
+    ChildResult PumpChild(pid_t pid, int master, ChildScreen& child, Screen& screen);
 
     int fd_;
     termios saved_{};
@@ -62,6 +81,14 @@ class TerminalBackend : public Backend {
     std::uint32_t lastInputTick_ = 0;
     bool terminalGone_ = false;
     bool firstPresent_ = true;
+    // The terminal answered the cursor-position question; once it has not,
+    // it is not asked again.
+    bool cursorReportWorks_ = true;
+    bool tooSmall_ = false;
+    bool utf8_ = true;
+    // The model last presented, drawn again after a resize or a continue.
+    Screen* lastScreen_ = nullptr;
+    std::vector<std::string> lastChildText_;
     TerminalShadow shadow_;
 };
 

@@ -56,7 +56,7 @@ void DrawCell(std::string& out, TerminalShadow& shadow, int column, int row, Cel
         out += SgrFor(cell.attr, brightBackgrounds);
         shadow.attr = cell.attr;
     }
-    cp437::AppendUtf8(out, cp437::Glyph(cell.ch));
+    cp437::AppendGlyph(out, cell.ch, shadow.glyphs);
     // After the last column the terminal waits to wrap; and the symbols for
     // the control bytes are drawn one or two columns wide depending on the
     // terminal's font tables. Either way the next cell is placed explicitly.

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <string>
 
+#include "console/posix/cp437.h"
 #include "console/screen.h"
 
 namespace tolma {
@@ -25,6 +26,8 @@ struct TerminalShadow {
     int column = 0, row = 0;  // 1-based cursor position; 0 when unknown
     int attr = -1;            // the pen (a cell attribute); -1 when unknown
     int cursorVisible = -1;   // 0, 1, or -1 when unknown
+    // How glyphs are sent: set once from the terminal's character set.
+    cp437::GlyphForm glyphs = cp437::GlyphForm::Utf8;
 
     // Forgets everything: at start, or when the terminal was taken away.
     void Forget();

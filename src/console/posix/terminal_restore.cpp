@@ -1,5 +1,6 @@
 #include "console/posix/terminal_restore.h"
 
+#include <fcntl.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <time.h>
@@ -24,7 +25,12 @@ struct SavedTerminal {
     termios saved{};
     termios raw{};
     volatile sig_atomic_t rawActive = 0;
+    // Raw mode is what the program wants now (it is off while a child has
+    // the terminal), to be taken again after a stop.
+    volatile sig_atomic_t rawWanted = 0;
     volatile sig_atomic_t redrawRequested = 0;
+    volatile sig_atomic_t resizeRequested = 0;
+    int wakeRead = -1, wakeWrite = -1;
     volatile sig_atomic_t runningChild = 0;
     bool hooksInstalled = false;
     std::terminate_handler previousTerminate = nullptr;
@@ -91,6 +97,37 @@ void InstallHandler(int signal, void (*handler)(int)) {
     ::sigaction(signal, &action, nullptr);
 }
 
+void Wake() {
+    if (terminalState.wakeWrite < 0) return;
+    char byte = 1;
+    while (::write(terminalState.wakeWrite, &byte, 1) < 0 && errno == EINTR) {
+    }
+}
+
+// Continued after a stop, whoever stopped the program (SIGTSTP or SIGSTOP):
+// the terminal gets the program's mode again and the screen is drawn anew
+// at once, since the shell has written over it.
+void OnContinue(int) {
+    int savedErrno = errno;
+    // A shell sets its own mode when a job stops, so raw mode is set again
+    // even where the program never left it (SIGSTOP).
+    if (terminalState.rawWanted || terminalState.rawActive) {
+        ::tcsetattr(terminalState.fd, TCSADRAIN, &terminalState.raw);
+        terminalState.rawActive = 1;
+        terminalState.rawWanted = 1;
+    }
+    terminalState.redrawRequested = 1;
+    Wake();
+    errno = savedErrno;
+}
+
+void OnResize(int) {
+    int savedErrno = errno;
+    terminalState.resizeRequested = 1;
+    Wake();
+    errno = savedErrno;
+}
+
 // Ctrl-Z from outside (the terminal's own Ctrl-Z is a key in raw mode): the
 // shell gets its normal terminal while the program is stopped, and the
 // program takes it back and redraws when it is continued.
@@ -104,8 +141,10 @@ void OnStop(int signal) {
     if (wasRaw) {
         ::tcsetattr(terminalState.fd, TCSADRAIN, &terminalState.raw);
         terminalState.rawActive = 1;
+        terminalState.rawWanted = 1;
         terminalState.redrawRequested = 1;
     }
+    Wake();
     errno = savedErrno;
 }
 
@@ -136,6 +175,13 @@ void Remember(int inFd, int outFd, const termios& saved, const termios& raw) {
         InstallHandler(signal, OnEndingSignal);
     }
     InstallHandler(SIGTSTP, OnStop);
+    InstallHandler(SIGCONT, OnContinue);
+    InstallHandler(SIGWINCH, OnResize);
+    int wake[2];
+    if (::pipe2(wake, O_NONBLOCK | O_CLOEXEC) == 0) {
+        terminalState.wakeRead = wake[0];
+        terminalState.wakeWrite = wake[1];
+    }
     std::atexit(RestoreAtExit);
     terminalState.previousTerminate = std::set_terminate(RestoreOnTerminate);
 }
@@ -145,11 +191,13 @@ void SetRunningChild(pid_t child) {
 }
 
 void EnterRaw() {
+    terminalState.rawWanted = 1;
     ::tcsetattr(terminalState.fd, TCSADRAIN, &terminalState.raw);
     terminalState.rawActive = 1;
 }
 
 void LeaveRaw() {
+    terminalState.rawWanted = 0;
     terminalState.rawActive = 0;
     ::tcsetattr(terminalState.fd, TCSADRAIN, &terminalState.saved);
 }
@@ -157,8 +205,25 @@ void LeaveRaw() {
 void Restore() {
     if (!terminalState.rawActive) return;
     terminalState.rawActive = 0;
+    terminalState.rawWanted = 0;
     WriteAll(kNormalSequence, sizeof kNormalSequence - 1);
     ::tcsetattr(terminalState.fd, TCSADRAIN, &terminalState.saved);
+}
+
+bool TakeResizeRequest() {
+    if (!terminalState.resizeRequested) return false;
+    terminalState.resizeRequested = 0;
+    return true;
+}
+
+int WakeFd() {
+    return terminalState.wakeRead;
+}
+
+void DrainWake() {
+    char buffer[64];
+    while (terminalState.wakeRead >= 0 && ::read(terminalState.wakeRead, buffer, sizeof buffer) > 0) {
+    }
 }
 
 bool TakeRedrawRequest() {

@@ -12,7 +12,8 @@ namespace tolma::terminal {
 
 // Records the settings to restore (of the terminal read on `inFd`, drawn on
 // through `outFd`) and installs the handlers for SIGTERM,
-// SIGHUP, SIGINT, SIGQUIT and SIGTSTP, an exit() hook and a terminate hook.
+// SIGHUP, SIGINT, SIGQUIT, SIGTSTP, SIGCONT and SIGWINCH, an exit() hook and
+// a terminate hook.
 void Remember(int inFd, int outFd, const termios& saved, const termios& raw);
 // Switches between the program's raw mode and the saved (normal) mode.
 void EnterRaw();
@@ -26,7 +27,14 @@ void Restore();
 // where the message has just been put back. Async-signal-safe.
 void SetRunningChild(pid_t child);
 // True (once) when the terminal was handed back and taken again behind the
-// program's back (stopped with SIGTSTP and continued): redraw everything.
+// program's back (stopped and continued): redraw everything.
 bool TakeRedrawRequest();
+// True (once) when the terminal's size changed (SIGWINCH).
+bool TakeResizeRequest();
+// A descriptor that becomes readable when a resize or a continue is waiting
+// to be taken, so a wait for keys or for a child wakes at once; -1 before
+// Remember. The backend empties it with DrainWake.
+int WakeFd();
+void DrainWake();
 
 }  // namespace tolma::terminal
