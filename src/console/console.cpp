@@ -7,14 +7,14 @@ namespace tolma {
 void Console::CtrlBreak() {
     while (backend_.KeyPressed())
         if (backend_.ReadKey() == kCtrlBreak) continue;
-    screen_.Write("^C");
-    screen_.WriteLineEnd();
-    backend_.Present(screen_);
+    Model().Write("^C");
+    Model().WriteLineEnd();
+    backend_.Present(Model());
     throw ProgramExit{255};
 }
 
 std::uint8_t Console::ReadKey() {
-    backend_.Present(screen_);
+    backend_.Present(Model());
     int key = backend_.ReadKey();
     if (key == kCtrlBreak) CtrlBreak();
     return static_cast<std::uint8_t>(key);
@@ -26,7 +26,7 @@ void Console::WaitForEnter() {
 }
 
 bool Console::KeyPressed() {
-    backend_.Present(screen_);
+    backend_.Present(Model());
     return backend_.KeyPressed();
 }
 
@@ -35,13 +35,13 @@ void Console::DropWaitingKeys() {
 }
 
 void Console::Delay(int milliseconds) {
-    backend_.Present(screen_);
+    backend_.Present(Model());
     backend_.Delay(milliseconds);
 }
 
 ChildResult Console::RunProgram(const std::string& path, const std::vector<std::string>& args) {
-    backend_.Present(screen_);
-    return backend_.RunProgram(path, args, screen_);
+    backend_.Present(Model());
+    return backend_.RunProgram(path, args, Model());
 }
 
 ChildResult Console::RunInScreen(const std::string& path, const std::vector<std::string>& args) {

@@ -15,38 +15,52 @@
 
 namespace tolma {
 
+// A part of the model that its owner brings up to date only when someone
+// is about to look at the model or change it: a figure that changes millions
+// of times a second (the UU progress line) is then worked out once per
+// picture, yet the model shows the right figure whenever it is read or drawn.
+class LateDraw {
+public:
+    virtual void DrawNow() = 0;
+
+protected:
+    ~LateDraw() = default;
+};
+
 class Console {
 public:
     Console(Backend& backend, Edition edition) : backend_(backend), edition_(edition) {
         screen_.SetBrightBackgrounds(edition == Edition::Win32);
     }
 
-    Screen& screen() { return screen_; }
-    const Screen& screen() const { return screen_; }
+    Screen& screen() { return Model(); }
+    // A console is never defined const, so bringing the late part up to date
+    // here changes no const object.
+    const Screen& screen() const { return const_cast<Console*>(this)->Model(); }
     Backend& backend() { return backend_; }
     Edition edition() const { return edition_; }
     bool IsWin32() const { return edition_ == Edition::Win32; }
     const Identity& identity() const { return IdentityOf(edition_); }
 
     // Screen operations, window-relative.
-    void Window(int left, int top, int right, int bottom) { screen_.SetWindow(left, top, right, bottom); }
-    void FullScreen() { screen_.SetWindow(1, 1, 80, 25); }
-    void ClrScr() { screen_.ClearWindow(); }
-    void ClrEol() { screen_.ClearToEndOfLine(); }
-    void GotoXY(int column, int row) { screen_.GotoXY(column, row); }
-    int WhereX() const { return screen_.WhereX(); }
-    int WhereY() const { return screen_.WhereY(); }
-    void TextColor(int foreground) { screen_.TextColor(foreground); }
-    void TextBackground(int background) { screen_.TextBackground(background); }
+    void Window(int left, int top, int right, int bottom) { Model().SetWindow(left, top, right, bottom); }
+    void FullScreen() { Model().SetWindow(1, 1, 80, 25); }
+    void ClrScr() { Model().ClearWindow(); }
+    void ClrEol() { Model().ClearToEndOfLine(); }
+    void GotoXY(int column, int row) { Model().GotoXY(column, row); }
+    int WhereX() const { return screen().WhereX(); }
+    int WhereY() const { return screen().WhereY(); }
+    void TextColor(int foreground) { Model().TextColor(foreground); }
+    void TextBackground(int background) { Model().TextBackground(background); }
     // Plain text, no pipe codes.
-    void Write(std::string_view s) { screen_.Write(s); }
-    void Write(char c) { screen_.Write(static_cast<std::uint8_t>(c)); }
+    void Write(std::string_view s) { Model().Write(s); }
+    void Write(char c) { Model().Write(static_cast<std::uint8_t>(c)); }
     void WriteLn(std::string_view s = {}) {
-        screen_.Write(s);
-        screen_.WriteLineEnd();
+        Model().Write(s);
+        Model().WriteLineEnd();
     }
-    void HideCursor() { screen_.HideCursor(); }
-    void NormalCursor() { screen_.ShowCursor(); }
+    void HideCursor() { Model().HideCursor(); }
+    void NormalCursor() { Model().ShowCursor(); }
 
     // Waits for one key byte (0 then the scan code for extended keys).
     // Ctrl-Break empties the typed-ahead keys, writes ^C and a line end and
@@ -66,14 +80,29 @@ public:
     DateTime Now() { return backend_.Now(); }
     std::uint32_t TickCount() { return backend_.TickCount(); }
     // Sends what the model holds to the terminal now (at exit, for instance).
-    void Present() { backend_.Present(screen_); }
+    void Present() { backend_.Present(Model()); }
+
+    // `late` (or nothing) is drawn into the model before every later look at
+    // it; its owner clears it before it goes away.
+    void SetLateDraw(LateDraw* late) { late_ = late; }
 
 private:
     [[noreturn]] void CtrlBreak();
+    Screen& Model() {
+        if (late_) {
+            // The late part writes through the console itself.
+            LateDraw* late = late_;
+            late_ = nullptr;
+            late->DrawNow();
+            late_ = late;
+        }
+        return screen_;
+    }
 
     Backend& backend_;
     Edition edition_;
     Screen screen_;
+    LateDraw* late_ = nullptr;
 };
 
 // a-z to A-Z only.

@@ -159,7 +159,8 @@ void CopyBytes(const std::string& source, OutputFile& out, std::uint64_t limit) 
     std::fclose(in);
 }
 
-void RewriteFile(const std::string& target, const std::function<void(OutputFile&)>& write) {
+void RewriteFile(const std::string& target, const std::function<void(OutputFile&)>& write,
+                 bool sync) {
     // The replace itself would go through on a read-only file; writing it
     // in place would not.
     RequireWritable(target);
@@ -170,7 +171,7 @@ void RewriteFile(const std::string& target, const std::function<void(OutputFile&
     try {
         OutputFile out(temp, tempName);
         write(out);
-        out.Close(/*sync=*/true);
+        out.Close(sync);
         platform::ReplaceFile(tempName, target);
     } catch (...) {
         platform::DeleteFile(tempName);
@@ -186,7 +187,27 @@ void AppendToFileSafely(const std::string& target, std::string_view bytes) {
     });
 }
 
+namespace {
+
+// Puts back what an append in place overwrote from `at`, and cuts what it added.
+void PutBack(const std::string& target, std::uint64_t at, const char* saved, std::size_t size) {
+    std::FILE* file = std::fopen(target.c_str(), "r+b");
+    if (!file) return;
+    std::fseek(file, static_cast<long>(at), SEEK_SET);
+    std::fwrite(saved, 1, size, file);
+    std::fflush(file);
+    platform::TruncateFile(file, at + size);
+    std::fclose(file);
+}
+
+}  // namespace
+
 void AppendToFileInPlace(const std::string& target, std::string_view bytes) {
+    AppendToFileInPlace(target, [&](OutputFile& out) { out.Write(bytes); });
+}
+
+void AppendToFileInPlace(const std::string& target,
+                         const std::function<void(OutputFile&)>& write) {
     std::uint64_t at = AppendPosition(target);
     RequireWritable(target);
     errno = 0;
@@ -197,24 +218,23 @@ void AppendToFileInPlace(const std::string& target, std::string_view bytes) {
     char saved[128];
     std::size_t savedSize = std::fread(saved, 1, sizeof saved, file);
     std::fseek(file, static_cast<long>(at), SEEK_SET);
-    errno = 0;
-    bool ok = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size() &&
-              std::fflush(file) == 0;
-    int error = errno;
-    if (ok && savedSize > bytes.size()) {
+    try {
+        // Closed before the handler runs, so nothing buffered reaches the
+        // file after it is put back.
+        OutputFile out(file, target);
+        write(out);
+        errno = 0;
+        if (std::fflush(file) != 0) ThrowIoError(errno ? errno : ENOSPC, IoDirection::Write);
+        long end = std::ftell(file);
         // Appending at a 1Ah truncates the file there, as the old bytes meant nothing.
-        ok = platform::TruncateFile(file, at + bytes.size());
-        error = errno;
+        if (end >= 0 && static_cast<std::uint64_t>(end) < at + savedSize &&
+            !platform::TruncateFile(file, static_cast<std::uint64_t>(end)))
+            ThrowIoError(errno ? errno : EIO, IoDirection::Write);
+        out.Close();
+    } catch (...) {
+        PutBack(target, at, saved, savedSize);
+        throw;
     }
-    if (!ok) {
-        std::clearerr(file);
-        std::fseek(file, static_cast<long>(at), SEEK_SET);
-        std::fwrite(saved, 1, savedSize, file);
-        std::fflush(file);
-        platform::TruncateFile(file, at + savedSize);
-    }
-    std::fclose(file);
-    if (!ok) ThrowIoError(error ? error : ENOSPC, IoDirection::Write);
 }
 
 }  // namespace tolma

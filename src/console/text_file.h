@@ -83,8 +83,11 @@ std::uint64_t AppendPosition(const std::string& name);
 // Builds a new version of `target` in a private file beside it and puts it in
 // the target's place in one step: at every moment the target holds either its
 // old or its new content. `write` produces the new content; on any failure
-// the temporary is removed and the target is left as it was.
-void RewriteFile(const std::string& target, const std::function<void(OutputFile&)>& write);
+// the temporary is removed and the target is left as it was. `sync` puts the
+// new content on the disk before the replace; a new file whose loss costs
+// nothing (no old content to keep) may skip it.
+void RewriteFile(const std::string& target, const std::function<void(OutputFile&)>& write,
+                 bool sync = true);
 
 // Appends text to a file (the 1Ah rule applies) by rewriting it whole, so a
 // failure leaves the old content complete. For the message file.
@@ -93,6 +96,11 @@ void AppendToFileSafely(const std::string& target, std::string_view bytes);
 // Appends text in place (the 1Ah rule applies); a failure truncates the file
 // back to what it was. For tagline files, which may be large.
 void AppendToFileInPlace(const std::string& target, std::string_view bytes);
+// The same with the bytes that `write` produces: the old content is never
+// rewritten, so no copy and no sync of it are needed (a UU block into a big
+// message).
+void AppendToFileInPlace(const std::string& target,
+                         const std::function<void(OutputFile&)>& write);
 
 // Copies the bytes of `source` into `out` in blocks; read errors are
 // run-time errors. Stops after `limit` bytes.

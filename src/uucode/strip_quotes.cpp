@@ -28,22 +28,34 @@ std::string_view StripQuotePrefix(std::string_view line) {
     return line;
 }
 
+std::string_view StrippedMessage::ReadLine() {
+    if (done_) return {};
+    if (lastLine_) {
+        // The "end" line after the block's closing line, as it stands, and
+        // no further.
+        done_ = true;
+        return lines_.ReadLine();
+    }
+    std::string_view line = StripQuotePrefix(lines_.ReadLine());
+    lastLine_ = line == "`";
+    return line;
+}
+
 void StripQuotes(RunState& state) {
-    LineSource message(state.MessageFileName.str());
+    StrippedMessage message(state.MessageFileName.str());
     // The copy may hold decrypted text: readable by its owner only.
     OutputFile scratchFile(kScratchFile, /*ownerOnly=*/true);
     BlockWriter scratch(scratchFile);
-    while (!message.AtEof()) {
-        std::string_view line = StripQuotePrefix(message.ReadLine());
-        scratch.WriteLine(line);
-        if (line == "`") {
-            // The "end" line after the block's closing line, and no further.
-            scratch.WriteLine(message.ReadLine());
-            break;
-        }
-    }
+    while (!message.AtEof()) scratch.WriteLine(message.ReadLine());
     scratch.Flush();
     scratchFile.Close();
+}
+
+std::int64_t StrippedSize(RunState& state) {
+    StrippedMessage message(state.MessageFileName.str());
+    std::int64_t size = 0;
+    while (!message.AtEof()) size += static_cast<std::int64_t>(message.ReadLine().size()) + 2;
+    return size;
 }
 
 }  // namespace tolma

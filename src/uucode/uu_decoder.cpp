@@ -34,11 +34,16 @@ bool AnswerYes(Console& console) {
     }
 }
 
-// Asks before an existing target is replaced; answers whether to go on.
-bool MayWriteTarget(Console& console, const std::string& target) {
+// Whether the target is there, tested by opening it as the decode's rules do.
+bool TargetOpens(const std::string& target) {
     std::FILE* existing = OpenByteFile(target);
-    if (!existing) return true;
+    if (!existing) return false;
     std::fclose(existing);
+    return true;
+}
+
+// Asks before an existing target is replaced; answers whether to go on.
+bool MayReplaceTarget(Console& console, const std::string& target) {
     console.WriteLn(kIndent + std::string("The file ") + target + " Already exists!");
     console.Write(kIndent + std::string("Overwrite? [Y/N] "));
     return AnswerYes(console);
@@ -59,22 +64,64 @@ void ShowAndWait(Console& console, const std::string& text) {
     console.Delay(1500);
 }
 
-void DecodeBody(Console& console, LineSource& scratch, OutputFile& targetFile, double size,
+// The data lines, each decoded straight into the output block.
+template <class Lines>
+void DecodeBody(Console& console, Lines& lines, OutputFile& targetFile, double size,
                 double remaining) {
     UuProgress progress(console);
     BlockWriter target(targetFile);
-    UuBytes bytes{};
     for (;;) {
-        std::string_view line = scratch.ReadLine();
+        std::string_view line = lines.ReadLine();
         remaining -= static_cast<double>(line.size() + 2);
         progress.Show(remaining, size);
         if (line == "`") break;
-        int n = DecodeLine(line, bytes);
-        target.Write(std::string_view(reinterpret_cast<const char*>(bytes.data()),
-                                      static_cast<std::size_t>(n)));
-        if (scratch.AtEof()) break;
+        char* room = target.Room(kUuLineBytes);
+        target.Commit(static_cast<std::size_t>(
+            DecodeLineTo(line, reinterpret_cast<std::uint8_t*>(room))));
+        if (lines.AtEof()) break;
     }
     target.Flush();
+}
+
+// Everything after the screen is cleared: the header search, the target,
+// the overwrite question and the data lines, over the lines of a stripped
+// message or of its scratch copy, whose size (in bytes) is `size`.
+template <class Lines>
+void DecodeLines(Console& console, Lines& lines, double size, std::string_view directory) {
+    double remaining = size;
+    Str255 header;
+    bool found = false;
+    while (!found && !lines.AtEof()) {
+        header = lines.ReadLine();
+        remaining -= static_cast<double>(header.size() + 2);
+        found = IsUuHeader(header);
+    }
+    if (!found) return ShowAndWait(console, "No UU block found in the message!");
+    std::optional<Str255> name = SafeUuName(header);
+    if (!name) {
+        std::string typed = header.size() > 10 ? header.str().substr(10) : std::string();
+        return ShowAndWait(console, "Refused the file name \"" + typed + "\"!");
+    }
+    std::string dir(directory);
+    const char separator = platform::PathSeparator();
+    if (dir.empty() || dir.back() != separator) dir += separator;
+    const std::string targetName = dir + name->str();
+    console.WriteLn(kIndent + std::string("Decoding to ") + targetName);
+    const bool replacing = TargetOpens(targetName);
+    if (replacing && !MayReplaceTarget(console, targetName)) return;
+    RefuseReadOnlyTarget(targetName);
+    // The file is decoded beside its place and put there whole: a decode cut
+    // short (a full disk) leaves no part of a file, and never costs the file
+    // the user agreed to overwrite, which is why only a replace waits for the
+    // disk. A new file would cost nothing if it were lost.
+    RewriteFile(
+        targetName,
+        [&](OutputFile& target) { DecodeBody(console, lines, target, size, remaining); },
+        /*sync=*/replacing);
+    console.WriteLn();
+    console.WriteLn();
+    console.Write(kIndent + std::string("Done!"));
+    console.Delay(1000);
 }
 
 }  // namespace
@@ -107,37 +154,16 @@ void DecodeFile(RunState& state, std::string_view scratchFileName, std::string_v
     console.ClrScr();
     console.WriteLn();
     const double size = static_cast<double>(FileSizeOf(scratchFileName));
-    double remaining = size;
     LineSource scratch{std::string(scratchFileName)};
-    Str255 header;
-    bool found = false;
-    while (!found && !scratch.AtEof()) {
-        header = scratch.ReadLine();
-        remaining -= static_cast<double>(header.size() + 2);
-        found = IsUuHeader(header);
-    }
-    if (!found) return ShowAndWait(console, "No UU block found in the message!");
-    std::optional<Str255> name = SafeUuName(header);
-    if (!name) {
-        std::string typed = header.size() > 10 ? header.str().substr(10) : std::string();
-        return ShowAndWait(console, "Refused the file name \"" + typed + "\"!");
-    }
-    std::string dir(directory);
-    const char separator = platform::PathSeparator();
-    if (dir.empty() || dir.back() != separator) dir += separator;
-    const std::string targetName = dir + name->str();
-    console.WriteLn(kIndent + std::string("Decoding to ") + targetName);
-    if (!MayWriteTarget(console, targetName)) return;
-    RefuseReadOnlyTarget(targetName);
-    // The file is decoded beside its place and put there whole: a decode cut
-    // short (a full disk) leaves no part of a file, and never costs the file
-    // the user agreed to overwrite.
-    RewriteFile(targetName,
-                [&](OutputFile& target) { DecodeBody(console, scratch, target, size, remaining); });
+    DecodeLines(console, scratch, size, directory);
+}
+
+void DecodeMessage(RunState& state, std::int64_t size, std::string_view directory) {
+    Console& console = state.console;
+    console.ClrScr();
     console.WriteLn();
-    console.WriteLn();
-    console.Write(kIndent + std::string("Done!"));
-    console.Delay(1000);
+    StrippedMessage message(state.MessageFileName.str());
+    DecodeLines(console, message, static_cast<double>(size), directory);
 }
 
 }  // namespace tolma

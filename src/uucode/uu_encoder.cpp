@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -122,15 +123,30 @@ void WriteBlock(EncodeRun& run, OutputFile& file) {
     out.Flush();
 }
 
-void AppendBlock(EncodeRun& run, const std::string& message) {
-    // A message that cannot be opened (a missing one) is made anew, holding
-    // only the block.
-    bool keepOld = FileExists(message);
-    std::uint64_t keep = keepOld ? AppendPosition(message) : 0;
-    RewriteFile(message, [&](OutputFile& out) {
-        if (keepOld) CopyBytes(message, out, keep);
-        WriteBlock(run, out);
-    });
+bool SameFile(const std::string& a, const std::string& b) {
+    std::error_code ignored;
+    return std::filesystem::equivalent(a, b, ignored);
+}
+
+void AppendBlock(EncodeRun& run, const std::string& fileName, const std::string& message) {
+    auto block = [&](OutputFile& out) { WriteBlock(run, out); };
+    if (!FileExists(message)) {
+        // A missing message is made anew, holding only the block; it is put
+        // there whole, and holds nothing a lost write could cost.
+        return RewriteFile(message, block, /*sync=*/false);
+    }
+    if (SameFile(fileName, message)) {
+        // The message carried into itself: the block is made from its old
+        // content, which an append in place would overwrite at a 1Ah.
+        std::uint64_t keep = AppendPosition(message);
+        return RewriteFile(message, [&](OutputFile& out) {
+            CopyBytes(message, out, keep);
+            WriteBlock(run, out);
+        });
+    }
+    // The old content stays where it is, so it needs no copy and no sync; a
+    // failure cuts the unfinished block off again.
+    AppendToFileInPlace(message, block);
 }
 
 }  // namespace
@@ -150,7 +166,7 @@ void EncodeFile(RunState& state, std::string_view fileName, std::string_view mes
     console.WriteLn(std::string("                    To: ") + UpperCase(messageFileName).str());
     EncodeRun run{state, source, UuHeaderName(fileName, platform::PathSeparator())};
     try {
-        AppendBlock(run, std::string(messageFileName));
+        AppendBlock(run, std::string(fileName), std::string(messageFileName));
     } catch (const RunTimeError&) {
         if (!run.dataWriteFailed) throw;
         // The message keeps its old content: the unfinished block never

@@ -48,7 +48,9 @@ int EncodeLineTo(const std::uint8_t* bytes, int n, char* out) {
     return length;
 }
 
-int DecodeLine(std::string_view line, UuBytes& bytes) {
+int DecodeLine(std::string_view line, UuBytes& bytes) { return DecodeLineTo(line, bytes.data()); }
+
+int DecodeLineTo(std::string_view line, std::uint8_t* bytes) {
     if (line.empty()) return 0;
     int n = UuValue[static_cast<std::uint8_t>(line[0])];
     if (n > kUuLineBytes) n = kUuLineBytes;

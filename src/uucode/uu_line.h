@@ -24,5 +24,8 @@ int EncodeLineTo(const std::uint8_t* bytes, int n, char* out);
 // 45, whatever the count character says). Characters the count needs but the
 // line lacks count as 0, as do characters outside the alphabet.
 int DecodeLine(std::string_view line, UuBytes& bytes);
+// The same, written straight into `out` (room for 45 bytes): the decoder's
+// loop puts each line's bytes in its output block without a copy.
+int DecodeLineTo(std::string_view line, std::uint8_t* out);
 
 }  // namespace tolma

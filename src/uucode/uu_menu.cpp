@@ -56,7 +56,8 @@ void EncodeEntry(RunState& state) {
     console.Delay(1500);
 }
 
-// The scratch file goes when the decode is over, whatever its outcome.
+// The scratch file's name is free again when the decode is over, whatever
+// its outcome, as it always was after a decode.
 struct ScratchFileEraser {
     ~ScratchFileEraser() { EraseFile(kScratchFile); }
 };
@@ -75,11 +76,14 @@ void DecodeEntry(RunState& state) {
     console.Write("...");
     console.Present();
     ScratchFileEraser eraser;
-    StripQuotes(state);
+    // The stripped copy is measured here and read in the same pass as the
+    // decode, straight from the message: writing it out and reading it back
+    // took longer than the decoding itself.
+    const std::int64_t size = StrippedSize(state);
     Prompt(console, 11, "|15Enter Path To Decode File To:");
     Str255 directory = ReadMenuField(console);
     if (directory.empty()) directory = ProgramDir();
-    DecodeFile(state, kScratchFile, directory);
+    DecodeMessage(state, size, directory);
 }
 
 }  // namespace

@@ -46,7 +46,20 @@ std::uint8_t DigitAt(long long quotient, int k) {
 
 }  // namespace
 
-UuProgress::UuProgress(Console& console) : console_(console), lastPresent_(console.TickCount()) {}
+UuProgress::UuProgress(Console& console) : console_(console), lastPresent_(console.TickCount()) {
+    console_.SetLateDraw(this);
+}
+
+UuProgress::~UuProgress() {
+    console_.SetLateDraw(nullptr);
+    DrawNow();
+}
+
+void UuProgress::DrawNow() {
+    if (!pending_) return;
+    pending_ = false;
+    Draw(pendingRemaining_, pendingTotal_);
+}
 
 // Nothing moved the cursor or changed the colour since the last line, and
 // the line fits on its row, so its cells can be changed in place.
@@ -75,6 +88,21 @@ void UuProgress::UpdateField(int end, long long now, long long before) {
 }
 
 void UuProgress::Show(double remaining, double total) {
+    pendingRemaining_ = remaining;
+    pendingTotal_ = total;
+    pending_ = true;
+    // The clock is read every few lines only: a few hundred bytes take
+    // microseconds.
+    if (++sinceClock_ < kLinesPerClockRead) return;
+    sinceClock_ = 0;
+    const std::uint32_t now = console_.TickCount();
+    if (now - lastPresent_ >= kPresentInterval) {
+        console_.Present();
+        lastPresent_ = now;
+    }
+}
+
+void UuProgress::Draw(double remaining, double total) {
     // Remaining is counted from line lengths; it never shows below nothing.
     if (remaining < 0) remaining = 0;
     const long long bytes = Rounded(remaining);
@@ -108,15 +136,6 @@ void UuProgress::Show(double remaining, double total) {
     percent_ = percent;
     remainingWidth_ = remainingWidth;
     percentWidth_ = percentWidth;
-    // The clock is read every few lines only: a few hundred bytes take
-    // microseconds.
-    if (++sinceClock_ < kLinesPerClockRead) return;
-    sinceClock_ = 0;
-    const std::uint32_t now = console_.TickCount();
-    if (now - lastPresent_ >= kPresentInterval) {
-        console_.Present();
-        lastPresent_ = now;
-    }
 }
 
 }  // namespace tolma
