@@ -7,7 +7,7 @@
 
 #include "config/config_file.h"
 #include "config/config_test_support.h"
-#include "e2e/pty_session.h"
+#include "e2e/harness.h"
 #include "e2e/test_config.h"
 #include "support/scratch_dir.h"
 #include "support/test_backend.h"

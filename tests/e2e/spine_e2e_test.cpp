@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "e2e/pty_session.h"
+#include "e2e/harness.h"
 #include "e2e/test_config.h"
 #include "support/scratch_dir.h"
 #include "support/test_backend.h"

@@ -8,7 +8,7 @@
 #include <map>
 #include <string>
 
-#include "e2e/pty_session.h"
+#include "e2e/harness.h"
 #include "support/scratch_dir.h"
 
 namespace tolma::e2e {

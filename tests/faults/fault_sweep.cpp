@@ -14,6 +14,8 @@
 #include <sstream>
 #include <thread>
 
+#include "config/config_file.h"
+
 namespace fs = std::filesystem;
 
 namespace tolma::faults {
@@ -47,12 +49,6 @@ std::string BinaryPath(const std::string& program) {
     if (program == "tolma32") return FAULT_TOLMA32;
     if (program == "fault_probe") return FAULT_PROBE;
     return program;
-}
-
-void PutString(std::string& record, std::size_t offset, std::size_t room, const std::string& text) {
-    std::size_t n = text.size() < room ? text.size() : room;
-    record[offset] = static_cast<char>(n);
-    record.replace(offset + 1, n, text.substr(0, n));
 }
 
 int Jobs() {
@@ -244,20 +240,21 @@ void WriteBytes(const std::string& path, const std::string& bytes) {
 }
 
 std::string EncodeConfig(const ConfigFields& f) {
-    // Offsets of the 726-byte record: a length byte, then the text.
-    std::string record(726, '\0');
-    PutString(record, 0, 79, f.UserName);
-    PutString(record, 80, 79, f.PgpPath);
-    PutString(record, 160, 79, f.EditorPath);
-    PutString(record, 240, 79, f.SignatureFile);
-    PutString(record, 320, 4, f.KludgeLine);
-    PutString(record, 325, 79, f.ViewerPath);
-    record[405] = f.AutoDetect ? 1 : 0;
-    PutString(record, 406, 79, f.DefaultTagFile);
-    PutString(record, 486, 79, f.AfterEditUtil);
-    PutString(record, 566, 79, f.TagPath);
-    PutString(record, 646, 79, f.SpellChecker);
-    return record;
+    // The program's own codec writes the record, so the layout lives in one place.
+    ConfigRecord record;
+    record.UserName = f.UserName;
+    record.PgpPath = f.PgpPath;
+    record.EditorPath = f.EditorPath;
+    record.SignatureFile = f.SignatureFile;
+    record.KludgeLine = f.KludgeLine;
+    record.ViewerPath = f.ViewerPath;
+    record.AutoDetect = f.AutoDetect;
+    record.DefaultTagFile = f.DefaultTagFile;
+    record.AfterEditUtil = f.AfterEditUtil;
+    record.TagPath = f.TagPath;
+    record.SpellChecker = f.SpellChecker;
+    const auto bytes = EncodeConfigRecord(record);
+    return std::string(bytes.begin(), bytes.end());
 }
 
 std::string SampleMessage(int lines) {

@@ -13,9 +13,15 @@
 #include <utility>
 #include <vector>
 
-#include "pty_run.h"
+#include "support/pty_run.h"
 
 namespace tolma::faults {
+
+using pty::PtyRequest;
+using pty::PtyResult;
+using pty::PtyRun;
+using pty::Responder;
+using pty::RunOnPty;
 
 // Where one run lives: the program's copy (its directory holds ERROR.LOG and
 // is outside the fault scope), the working directory (the fault scope, the

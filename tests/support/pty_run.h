@@ -1,7 +1,17 @@
-// Runs a real program on its own pseudo-terminal (80 x 25), reads its screen
-// back through a terminal emulator, answers prompts by rules and watches the
-// clock, so that a run that hangs is ended and reported instead of holding
-// the test up.
+// A whole run of a real program on the pseudo-terminal harness
+// (support/pty_session.h), driven by rules instead of steps: prompts are
+// answered as they appear, a hook sees the screen about every 10 ms, and a
+// run that hangs is ended and reported instead of holding the test up. The
+// program runs as a shell's foreground job, so a child it leaves running is
+// seen (and ended `lingerMs` after the program).
+//
+//   pty::PtyRequest request;
+//   request.argv = {program, "MSG.TXT", "/S"};
+//   request.cwd = dir;
+//   request.responders = {{"Enter pass phrase:", "secret\r"}};
+//   pty::PtyResult result = pty::RunOnPty(request);
+//   EXPECT_FALSE(result.timedOut) << result.screen;
+//   EXPECT_TRUE(result.termiosRestored) << result.termiosChange;
 #pragma once
 
 #include <sys/types.h>
@@ -11,7 +21,9 @@
 #include <utility>
 #include <vector>
 
-namespace tolma::faults {
+namespace tolma::pty {
+
+class PtySession;
 
 // When `onScreen` is on the screen (and the screen changed since the last
 // answer), `keys` are typed.
@@ -44,13 +56,15 @@ struct PtyResult {
     bool signaled = false;
     int signal = 0;
     bool timedOut = false;
+    // The program could not be started (the reason is in `screen`).
+    bool startFailed = false;
     // The terminal's line discipline is back in the mode it had before the run
     // (canonical input, echo, signals).
     bool termiosRestored = false;
     std::string termiosChange;  // the flags before and after, when they differ
     // The cursor was left visible.
     bool cursorVisible = true;
-    std::string screen;                 // 25 lines of text, each ended by '\n'
+    std::string screen;                 // every line of text, each ended by '\n'
     std::string output;                 // every byte the program wrote
     std::vector<std::string> answered;  // the responders that fired, in order
 };
@@ -58,12 +72,13 @@ struct PtyResult {
 // The state of a run in progress, for `onTick`.
 struct PtyRun {
     pid_t pid = -1;
-    int masterFd = -1;
     long elapsedMs = 0;
     std::string screen;
+    PtySession* session = nullptr;
+    // Types `keys` on the terminal.
     void Type(const std::string& keys) const;
 };
 
 PtyResult RunOnPty(const PtyRequest& request);
 
-}  // namespace tolma::faults
+}  // namespace tolma::pty

@@ -1,10 +1,10 @@
-#include "e2e/pty_session.h"
+#include "support/pty_session.h"
 
 #include <fcntl.h>
 #include <poll.h>
-#include <pty.h>
 #include <signal.h>
 #include <sys/ioctl.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <time.h>
 #include <unistd.h>
@@ -16,20 +16,7 @@
 
 extern char** environ;
 
-namespace tolma::e2e {
-
-std::string TolmaBinary() {
-    return TOLMA_E2E_TOLMA;
-}
-std::string Tolma32Binary() {
-    return TOLMA_E2E_TOLMA32;
-}
-std::string SourceDir() {
-    return TOLMA_E2E_SOURCE_DIR;
-}
-std::string BuildDir() {
-    return TOLMA_E2E_BUILD_DIR;
-}
+namespace tolma::pty {
 
 namespace {
 
@@ -113,6 +100,10 @@ struct PtySessionCallbacks {
             static_cast<PtySession*>(user)->cursorVisible_ = value->boolean;
         return 1;
     }
+    static int Damage(VTermRect, void* user) {
+        ++static_cast<PtySession*>(user)->redraws_;
+        return 1;
+    }
     static int Bell(void* user) {
         ++static_cast<PtySession*>(user)->bells_;
         return 1;
@@ -121,7 +112,7 @@ struct PtySessionCallbacks {
 
 namespace {
 VTermScreenCallbacks screenCallbacks = {
-    nullptr,                           // damage
+    PtySessionCallbacks::Damage,       // damage
     nullptr,                           // moverect
     nullptr,                           // movecursor
     PtySessionCallbacks::SetTermProp,  // settermprop
@@ -132,53 +123,174 @@ VTermScreenCallbacks screenCallbacks = {
 };
 }  // namespace
 
-PtySession::PtySession(const PtyOptions& options) {
+namespace {
+
+// The mode a shell leaves a terminal in.
+void SetSaneMode(int fd) {
+    termios mode{};
+    ::tcgetattr(fd, &mode);
+    mode.c_iflag |= ICRNL | IXON;
+    mode.c_oflag |= OPOST | ONLCR;
+    mode.c_lflag |= ICANON | ECHO | ISIG | IEXTEN | ECHOE | ECHOK;
+    mode.c_cc[VINTR] = 3;
+    mode.c_cc[VMIN] = 1;
+    mode.c_cc[VTIME] = 0;
+    ::tcsetattr(fd, TCSANOW, &mode);
+}
+
+void WriteAll(int fd, const void* data, std::size_t size) {
+    const char* at = static_cast<const char*>(data);
+    while (size > 0) {
+        ssize_t n = ::write(fd, at, size);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return;
+        at += n;
+        size -= static_cast<std::size_t>(n);
+    }
+}
+
+bool ReadFully(int fd, void* data, std::size_t size) {
+    char* at = static_cast<char*>(data);
+    while (size > 0) {
+        ssize_t n = ::read(fd, at, size);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return false;
+        at += n;
+        size -= static_cast<std::size_t>(n);
+    }
+    return true;
+}
+
+// Makes the terminal `slaveName` the calling process's controlling terminal
+// and its standard input, output and error, in a session of its own.
+void TakeTerminal(const char* slaveName) {
+    ::setsid();
+    int slave = ::open(slaveName, O_RDWR);
+    if (slave < 0) ::_exit(126);
+    ::ioctl(slave, TIOCSCTTY, 0);
+    ::dup2(slave, 0);
+    ::dup2(slave, 1);
+    ::dup2(slave, 2);
+    if (slave > 2) ::close(slave);
+}
+
+// In the child: starts the program, or reports why it could not start on
+// `failureFd` (closed on exec, so a successful start reports nothing).
+[[noreturn]] void ExecProgram(const PtyOptions& options, char** argv, char** envp, int failureFd) {
+    int error = 0;
+    if (!options.workingDirectory.empty() && ::chdir(options.workingDirectory.c_str()) != 0)
+        error = errno;
+    if (!error) {
+        // Signals the test process ignores or blocks must not reach the
+        // program so.
+        sigset_t none;
+        sigemptyset(&none);
+        ::sigprocmask(SIG_SETMASK, &none, nullptr);
+        for (int sig : {SIGINT, SIGTERM, SIGHUP, SIGPIPE, SIGQUIT, SIGTTOU, SIGTTIN, SIGTSTP})
+            ::signal(sig, SIG_DFL);
+        if (options.beforeExec) options.beforeExec();
+        ::execvpe(argv[0], argv, envp);
+        error = errno;
+    }
+    WriteAll(failureFd, &error, sizeof error);
+    ::_exit(127);
+}
+
+// The stand-in shell, the session leader: starts the program as its
+// foreground job, tells the test the job's process id on `info`, says when
+// the job has ended (leaving it unreaped, so its process id and group stay
+// its own), and on the test's word on `release` kills what the job left
+// behind and hands over the job's wait status.
+[[noreturn]] void RunShell(const PtyOptions& options, const char* slaveName, char** argv,
+                           char** envp, int infoPipe, int releasePipe, int failurePipe) {
+    TakeTerminal(slaveName);
+    // This process does not exec, and other threads of the test may have
+    // their own terminals open: nothing but its own descriptors may stay, or
+    // those terminals would not see their programs end.
+    const int info = 3, release = 4, failure = 5;
+    int keptInfo = ::fcntl(infoPipe, F_DUPFD_CLOEXEC, 10);
+    int keptRelease = ::fcntl(releasePipe, F_DUPFD_CLOEXEC, 10);
+    int keptFailure = ::fcntl(failurePipe, F_DUPFD_CLOEXEC, 10);
+    ::dup3(keptInfo, info, O_CLOEXEC);
+    ::dup3(keptRelease, release, O_CLOEXEC);
+    ::dup3(keptFailure, failure, O_CLOEXEC);
+    ::syscall(SYS_close_range, 6u, ~0u, 0u);
+    ::signal(SIGTTOU, SIG_IGN);
+    ::signal(SIGHUP, SIG_IGN);
+    pid_t job = ::fork();
+    if (job == 0) {
+        // Also here, so the job is in the foreground before it starts.
+        ::setpgid(0, 0);
+        ::tcsetpgrp(0, ::getpid());
+        ExecProgram(options, argv, envp, failure);
+    }
+    ::close(failure);
+    if (job < 0) ::_exit(126);
+    ::setpgid(job, job);
+    ::tcsetpgrp(0, job);
+    WriteAll(info, &job, sizeof job);
+    siginfo_t ended{};
+    while (::waitid(P_PID, static_cast<id_t>(job), &ended, WEXITED | WNOWAIT) != 0 &&
+           errno == EINTR) {
+    }
+    char byte = 'e';
+    WriteAll(info, &byte, 1);
+    while (::read(release, &byte, 1) < 0 && errno == EINTR) {
+    }
+    ::kill(-job, SIGKILL);
+    int status = 0;
+    ::waitpid(job, &status, 0);
+    WriteAll(info, &status, sizeof status);
+    ::_exit(0);
+}
+
+ExitStatus StatusOf(int waitStatus) {
+    ExitStatus status;
+    status.finished = true;
+    if (WIFEXITED(waitStatus)) {
+        status.exited = true;
+        status.code = WEXITSTATUS(waitStatus);
+    } else if (WIFSIGNALED(waitStatus)) {
+        status.signal = WTERMSIG(waitStatus);
+    }
+    return status;
+}
+
+}  // namespace
+
+PtySession::PtySession(const PtyOptions& options) : lingerMs_(options.lingerMs) {
     if (options.argv.empty()) throw std::runtime_error("PtySession: no program given");
     std::vector<std::string> argvStrings = options.argv;
     std::vector<char*> argv = Pointers(argvStrings);
     std::vector<std::string> envStrings = ChildEnvironment(options);
     std::vector<char*> envp = Pointers(envStrings);
 
-    int go[2], failure[2];
-    if (::pipe2(go, O_CLOEXEC) != 0 || ::pipe2(failure, O_CLOEXEC) != 0)
-        throw std::runtime_error("PtySession: pipe failed");
+    // Every descriptor is closed on exec: parallel sessions must not hold
+    // one another's terminals open.
+    master_ = ::posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
+    char slavePath[128];
+    if (master_ < 0 || ::grantpt(master_) != 0 || ::unlockpt(master_) != 0 ||
+        ::ptsname_r(master_, slavePath, sizeof slavePath) != 0) {
+        int error = errno;
+        if (master_ >= 0) ::close(master_);
+        master_ = -1;
+        throw std::runtime_error(std::string("no pseudo-terminal: ") + std::strerror(error));
+    }
+    const std::string slaveName = slavePath;
     winsize size{};
     size.ws_col = static_cast<unsigned short>(options.columns);
     size.ws_row = static_cast<unsigned short>(options.rows);
-    pid_ = ::forkpty(&master_, nullptr, nullptr, &size);
-    if (pid_ < 0) throw std::runtime_error(std::string("forkpty failed: ") + std::strerror(errno));
-    if (pid_ == 0) {
-        // The child waits until the parent has read the terminal's settings.
-        char byte;
-        while (::read(go[0], &byte, 1) < 0 && errno == EINTR) {
-        }
-        int error = 0;
-        if (!options.workingDirectory.empty() && ::chdir(options.workingDirectory.c_str()) != 0)
-            error = errno;
-        if (!error) {
-            if (options.beforeExec) options.beforeExec();
-            ::execvpe(argv[0], argv.data(), envp.data());
-            error = errno;
-        }
-        (void)!::write(failure[1], &error, sizeof error);
-        ::_exit(127);
+    ::ioctl(master_, TIOCSWINSZ, &size);
+    if (options.asJob) {
+        watch_ = ::open(slaveName.c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC);
+        SetSaneMode(watch_);
     }
-    ::close(go[0]);
-    ::close(failure[1]);
     ::tcgetattr(master_, &initialTermios_);
-    (void)!::write(go[1], "g", 1);
-    ::close(go[1]);
-    int error = 0;
-    ssize_t got;
-    while ((got = ::read(failure[0], &error, sizeof error)) < 0 && errno == EINTR) {
-    }
-    ::close(failure[0]);
-    if (got == static_cast<ssize_t>(sizeof error)) {
-        ::waitpid(pid_, nullptr, 0);
-        pid_ = -1;
-        ::close(master_);
-        throw std::runtime_error("cannot start " + options.argv[0] + ": " + std::strerror(error));
-    }
+
+    if (options.asJob)
+        StartAsJob(options, slaveName, argv, envp);
+    else
+        StartDirect(options, slaveName, argv, envp);
     ::fcntl(master_, F_SETFL, ::fcntl(master_, F_GETFL) | O_NONBLOCK);
 
     vt_ = vterm_new(options.rows, options.columns);
@@ -189,11 +301,70 @@ PtySession::PtySession(const PtyOptions& options) {
     vterm_screen_reset(screen_, 1);
 }
 
+void PtySession::StartDirect(const PtyOptions& options, const std::string& slaveName,
+                             std::vector<char*>& argv, std::vector<char*>& envp) {
+    int failure[2];
+    if (::pipe2(failure, O_CLOEXEC) != 0) throw std::runtime_error("PtySession: pipe failed");
+    pid_ = ::fork();
+    if (pid_ < 0) throw std::runtime_error(std::string("fork failed: ") + std::strerror(errno));
+    if (pid_ == 0) {
+        TakeTerminal(slaveName.c_str());
+        ExecProgram(options, argv.data(), envp.data(), failure[1]);
+    }
+    ::close(failure[1]);
+    int error = 0;
+    bool failed = ReadFully(failure[0], &error, sizeof error);
+    ::close(failure[0]);
+    if (failed) {
+        ::waitpid(pid_, nullptr, 0);
+        pid_ = -1;
+        ::close(master_);
+        master_ = -1;
+        throw std::runtime_error("cannot start " + options.argv[0] + ": " + std::strerror(error));
+    }
+}
+
+void PtySession::StartAsJob(const PtyOptions& options, const std::string& slaveName,
+                            std::vector<char*>& argv, std::vector<char*>& envp) {
+    int info[2], release[2], failure[2];
+    if (::pipe2(info, O_CLOEXEC) != 0 || ::pipe2(release, O_CLOEXEC) != 0 ||
+        ::pipe2(failure, O_CLOEXEC) != 0)
+        throw std::runtime_error("PtySession: pipe failed");
+    shell_ = ::fork();
+    if (shell_ < 0) throw std::runtime_error(std::string("fork failed: ") + std::strerror(errno));
+    if (shell_ == 0)
+        RunShell(options, slaveName.c_str(), argv.data(), envp.data(), info[1], release[0],
+                 failure[1]);
+    ::close(info[1]);
+    ::close(release[0]);
+    ::close(failure[1]);
+    jobInfo_ = info[0];
+    jobRelease_ = release[1];
+    if (!ReadFully(jobInfo_, &pid_, sizeof pid_)) pid_ = -1;
+    int error = 0;
+    bool failed = ReadFully(failure[0], &error, sizeof error);
+    ::close(failure[0]);
+    if (pid_ < 0 || failed) {
+        // The shell still waits for its word; the job has ended or never was.
+        CollectJob();
+        pid_ = -1;
+        throw std::runtime_error("cannot start " + options.argv[0] + ": " +
+                                 std::strerror(failed ? error : ECHILD));
+    }
+}
+
 PtySession::~PtySession() {
-    if (pid_ > 0 && !status_.finished) {
+    if (shell_ > 0) {
+        if (!status_.finished) {
+            if (!jobEnded_ && pid_ > 0) ::kill(-pid_, SIGKILL);
+            lingerMs_ = 0;
+            CollectJob();
+        }
+    } else if (pid_ > 0 && !status_.finished) {
         ::kill(pid_, SIGKILL);
         ::waitpid(pid_, nullptr, 0);
     }
+    if (watch_ >= 0) ::close(watch_);
     if (master_ >= 0) ::close(master_);
     if (vt_) vterm_free(vt_);
 }
@@ -212,6 +383,12 @@ void PtySession::SendKeys(std::string_view bytes) {
 
 void PtySession::SendSignal(int signal) {
     if (pid_ > 0 && !status_.finished) ::kill(pid_, signal);
+}
+
+void PtySession::Kill() {
+    if (pid_ <= 0 || status_.finished) return;
+    // A job is not reaped before the shell's word, so its group is still its own.
+    ::kill(shell_ > 0 ? -pid_ : pid_, SIGKILL);
 }
 
 namespace {
@@ -296,23 +473,49 @@ void PtySession::ReapIfDone(int flags) {
     pid_t got;
     while ((got = ::waitpid(pid_, &waitStatus, flags)) < 0 && errno == EINTR) {
     }
-    if (got != pid_) return;
-    status_.finished = true;
-    if (WIFEXITED(waitStatus)) {
-        status_.exited = true;
-        status_.code = WEXITSTATUS(waitStatus);
-    } else if (WIFSIGNALED(waitStatus)) {
-        status_.signal = WTERMSIG(waitStatus);
-    }
+    if (got == pid_) status_ = StatusOf(waitStatus);
 }
 
 bool PtySession::Running() {
-    ReapIfDone(WNOHANG);
-    return !status_.finished;
+    if (shell_ < 0) {
+        ReapIfDone(WNOHANG);
+        return !status_.finished;
+    }
+    if (status_.finished || jobEnded_) return false;
+    pollfd said{jobInfo_, POLLIN, 0};
+    if (::poll(&said, 1, 0) > 0) {
+        // The shell's word, or the shell itself gone.
+        char byte = 0;
+        ReadFully(jobInfo_, &byte, 1);
+        jobEnded_ = true;
+    }
+    return !jobEnded_;
+}
+
+void PtySession::CollectJob() {
+    if (status_.finished || shell_ < 0) return;
+    // What the program left running has its time, then the shell ends the
+    // job's group and hands over the status.
+    if (lingerMs_ > 0 && master_ >= 0 && vt_) Pump(lingerMs_);
+    if (!jobEnded_ && pid_ > 0) {
+        char byte = 0;
+        ReadFully(jobInfo_, &byte, 1);
+        jobEnded_ = true;
+    }
+    char go = 'g';
+    WriteAll(jobRelease_, &go, 1);
+    int waitStatus = 0;
+    bool told = ReadFully(jobInfo_, &waitStatus, sizeof waitStatus);
+    ::waitpid(shell_, nullptr, 0);
+    ::close(jobInfo_);
+    ::close(jobRelease_);
+    jobInfo_ = jobRelease_ = -1;
+    status_ = told ? StatusOf(waitStatus) : ExitStatus{.finished = true};
 }
 
 ExitStatus PtySession::WaitForExit(int timeoutMs) {
     WaitUntil([&] { return !Running(); }, timeoutMs);
+    if (jobEnded_) CollectJob();
     if (status_.finished) Pump(20);  // what was still on its way
     return status_;
 }
@@ -386,7 +589,7 @@ int PtySession::CursorRow() const {
 
 termios PtySession::CurrentTermios() const {
     termios now{};
-    ::tcgetattr(master_, &now);
+    ::tcgetattr(watch_ >= 0 ? watch_ : master_, &now);
     return now;
 }
 
@@ -412,4 +615,4 @@ std::string TermiosDifference(const termios& a, const termios& b) {
     return difference;
 }
 
-}  // namespace tolma::e2e
+}  // namespace tolma::pty

@@ -1,23 +1,42 @@
-// End-to-end test harness: runs a real program on a pseudo-terminal and
-// reads its screen back through a real terminal emulator (libvterm), so a
+// The one pseudo-terminal harness: runs a real program on a pseudo-terminal
+// and reads its screen back through a real terminal emulator (libvterm), so a
 // test sends the bytes a terminal sends and checks what a user would see.
+// The end-to-end, fault and Win32 suites all drive programs through it.
 //
-//   PtySession session({.argv = {e2e::TolmaBinary(), "/Ccfg", "msg.txt"},
-//                       .workingDirectory = dir});
+//   pty::PtySession session({.argv = {program, "/Ccfg", "msg.txt"},
+//                            .workingDirectory = dir});
 //   ASSERT_TRUE(session.WaitForText("Usage:")) << session.ScreenText();
 //   EXPECT_EQ(session.CellForeground(2, 2), 14);   // yellow, PC colour numbers
-//   session.SendKeys(e2e::keys::kEnter);
+//   session.SendKeys(pty::keys::kEnter);
 //   EXPECT_EQ(session.WaitForExit().code, 1);
 //
 // Screen positions are 1-based (column, row), as in the program. Colours are
 // PC colour numbers 0-15 (1 blue, 4 red, 14 yellow, ...), converted back
 // from the ANSI order the terminal uses. Every Wait* call reads the
-// program's output while it waits; nothing runs in the background.
+// program's output while it waits; nothing runs in the background, so one
+// session belongs to one thread (several sessions may run in parallel
+// threads: the harness keeps no shared state and every descriptor it opens is
+// closed on exec).
+//
+// Two ways to start the program:
+//   - by default it leads its own session on the terminal (as a program a
+//     terminal window starts);
+//   - with `asJob` it runs as a shell runs a job: in a process group of its
+//     own, in the foreground of a terminal whose session a small stand-in
+//     shell leads. The program's end then hangs up nothing, so a child it
+//     left running goes on (as it would under a real shell) until the
+//     session ends it: `lingerMs` after the program's end, the whole process
+//     group is killed. Fault and signal tests use this to catch a child
+//     program that outlives the run.
+//
+// For a run driven by prompts and answers with a time limit, see
+// support/pty_run.h, which is built on this.
 #pragma once
 
 #include <sys/types.h>
 #include <termios.h>
 
+#include <cstddef>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -27,13 +46,7 @@
 struct VTerm;
 struct VTermScreen;
 
-namespace tolma::e2e {
-
-// Paths the build hands in.
-std::string TolmaBinary();    // the built tolma
-std::string Tolma32Binary();  // the built tolma32 (POSIX host)
-std::string SourceDir();      // the repository's top directory
-std::string BuildDir();       // the top build directory
+namespace tolma::pty {
 
 // The bytes terminals send for keys (xterm forms).
 namespace keys {
@@ -68,9 +81,13 @@ struct PtyOptions {
     int columns = 80;
     int rows = 25;
     // Runs in the child just before exec (resource limits, signal
-    // dispositions). The test process is single-threaded, so ordinary calls
-    // are fine here; do not throw.
+    // dispositions). Do not throw.
     std::function<void()> beforeExec{};
+    // Run as a shell's foreground job (see above).
+    bool asJob = false;
+    // As a job: how long what the program left running may go on after the
+    // program ended, before its process group is killed.
+    int lingerMs = 0;
 };
 
 // How the program ended.
@@ -86,17 +103,21 @@ class PtySession {
     // Starts the program; throws std::runtime_error when it cannot be
     // started (the reason in the message).
     explicit PtySession(const PtyOptions& options);
-    // Kills the program if it is still running.
+    // Kills the program (as a job: its whole process group) if it is still
+    // running.
     ~PtySession();
     PtySession(const PtySession&) = delete;
     PtySession& operator=(const PtySession&) = delete;
 
     pid_t Pid() const { return pid_; }
 
-    // Sends bytes as typed on the terminal (see e2e::keys).
+    // Sends bytes as typed on the terminal (see pty::keys).
     void SendKeys(std::string_view bytes);
     // Sends a signal to the program (SIGTERM, SIGHUP, ...).
     void SendSignal(int signal);
+    // Kills the program and everything in its process group (a job only;
+    // otherwise the program alone).
+    void Kill();
 
     // Reads the program's output for `milliseconds`, feeding the emulator.
     void Pump(int milliseconds);
@@ -107,8 +128,10 @@ class PtySession {
     // Waits until the screen stops changing for `quietMs`.
     void WaitForQuiet(int quietMs = 200, int timeoutMs = 5000);
     // Waits for the program to end, reading its output; the remaining output
-    // is read in afterwards.
+    // is read in afterwards. As a job, what the program left running gets
+    // `lingerMs` and is then killed, before the status is known.
     ExitStatus WaitForExit(int timeoutMs = 10000);
+    // False once the program has ended.
     bool Running();
 
     // The glyph in a cell, UTF-8 (" " for an empty cell).
@@ -117,7 +140,7 @@ class PtySession {
     std::string RowText(int row) const;
     // `length` cells of a row from `column`, UTF-8.
     std::string Text(int column, int row, int length) const;
-    // Every row, trailing blanks cut, joined by newlines (for failure output).
+    // Every row, trailing blanks cut, each ended by a newline.
     std::string ScreenText() const;
     // PC colour numbers 0-15; -1 when the cell has the terminal's default.
     int CellForeground(int column, int row) const;
@@ -127,6 +150,9 @@ class PtySession {
     int CursorRow() const;
     bool CursorVisible() const { return cursorVisible_; }
     int Bells() const { return bells_; }
+    // How many times cells on the screen changed so far (to tell a new
+    // screen from one still showing).
+    std::size_t Redraws() const { return redraws_; }
 
     // Every byte the program wrote to the terminal so far.
     const std::string& Output() const { return output_; }
@@ -136,12 +162,23 @@ class PtySession {
 
   private:
     friend struct PtySessionCallbacks;
+    void StartDirect(const PtyOptions& options, const std::string& slaveName,
+                     std::vector<char*>& argv, std::vector<char*>& envp);
+    void StartAsJob(const PtyOptions& options, const std::string& slaveName,
+                    std::vector<char*>& argv, std::vector<char*>& envp);
     void Feed(const char* bytes, std::size_t size);
     bool ReadOnce(int timeoutMs);
     void ReapIfDone(int flags);
+    void CollectJob();
 
     pid_t pid_ = -1;
     int master_ = -1;
+    // As a job: the stand-in shell, its pipes, and a descriptor of the
+    // terminal kept open to read its mode after the run.
+    pid_t shell_ = -1;
+    int jobInfo_ = -1, jobRelease_ = -1, watch_ = -1;
+    bool jobEnded_ = false;
+    int lingerMs_ = 0;
     VTerm* vt_ = nullptr;
     VTermScreen* screen_ = nullptr;
     std::string output_;
@@ -151,6 +188,7 @@ class PtySession {
     bool cursorVisible_ = true;
     int bells_ = 0;
     std::size_t changes_ = 0;
+    std::size_t redraws_ = 0;
 };
 
 // True when two terminal settings agree in every flag, the speeds and the
@@ -159,4 +197,4 @@ bool SameTermios(const termios& a, const termios& b);
 // A readable account of where two settings differ (for failure output).
 std::string TermiosDifference(const termios& a, const termios& b);
 
-}  // namespace tolma::e2e
+}  // namespace tolma::pty
