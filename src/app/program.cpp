@@ -3,9 +3,11 @@
 #include <cerrno>
 #include <filesystem>
 
+#include "app/command_line.h"
 #include "app/kludge_lines.h"
 #include "app/startup_hooks.h"
 #include "console/pipe_write.h"
+#include "console/platform.h"
 #include "console/run_time_error.h"
 #include "console/text_file.h"
 #include "console/utilities.h"
@@ -27,6 +29,23 @@ void ShowMissingNameScreen(Console& console) {
     console.WriteLn();
 }
 
+// A name longer than the host allows is refused whole: cutting it would
+// create and sign another file than the one the caller named.
+void ShowPathTooLongScreen(Console& console, const std::string& parameter) {
+    console.ClrScr();
+    PipeWriteLn(console, "|12Error|07: this name on the command line is longer than the system allows:");
+    console.Write(std::string_view(parameter).substr(0, 160));
+    console.Write("...");
+    console.WriteLn();
+    PipeWriteLn(console, "|07(" + std::to_string(parameter.size()) + " characters, at most " +
+                             std::to_string(platform::LongestPath()) + "). Nothing was created.");
+    console.WriteLn();
+    PipeWrite(console, "|07Press <|15ENTER|07> To Continue..");
+    console.WaitForEnter();
+    console.WriteLn();
+    console.WriteLn();
+}
+
 void CreateEmptyMessage(const std::string& name) {
     // Something that is there but cannot be read (a file without read
     // permission, a directory) is no missing message: making it anew
@@ -38,23 +57,7 @@ void CreateEmptyMessage(const std::string& name) {
     out.Close();
 }
 
-bool IsSwitch(const std::string& parameter) {
-    return !parameter.empty() && (parameter[0] == '-' || parameter[0] == '/');
-}
-
 }  // namespace
-
-void TakeParameters(RunState& state, const std::vector<std::string>& parameters) {
-    for (const std::string& parameter : parameters) {
-        if (!IsSwitch(parameter)) {
-            state.MessageFileName = FileNameCase(parameter);
-        } else if (parameter.size() >= 2 && UpCase(parameter[1]) == 'C') {
-            state.ConfigFileName = parameter.substr(2);
-        } else {
-            state.Switch = parameter.substr(0, 2);
-        }
-    }
-}
 
 namespace {
 
@@ -112,12 +115,19 @@ void ShowUsageScreen(RunState& state) {
         PipeWriteLn(console, lines[i]);
         if (i < 4) console.WriteLn();
     }
+    // Where '/' begins every absolute path, "/C/etc/x.cfg" still reads as
+    // the switch, but "-C" is the form that can never be taken for a path.
+    if (platform::SlashSwitchOnlyInDosForms())
+        PipeWriteLn(console, "|07-C|15/|07path|15/|07x.cfg |15- |07Form For An Absolute Config Path");
     console.Delay(1000);
 }
 
 void ReadCommandLine(RunState& state, const std::vector<std::string>& parameters) {
     if (FileExists(kWorkFile)) EraseFile(kWorkFile);
-    TakeParameters(state, parameters);
+    if (std::optional<std::string> tooLong = TakeParameters(state, parameters)) {
+        ShowPathTooLongScreen(state.console, *tooLong);
+        throw ProgramExit{kExitPathTooLong};
+    }
     if (state.MessageFileName.empty()) {
         ShowMissingNameScreen(state.console);
         throw ProgramExit{2};

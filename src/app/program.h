@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "app/command_line.h"
+#include "app/exit_status.h"
 #include "console/backend.h"
 #include "console/edition.h"
 #include "state/run_state.h"
@@ -19,9 +21,6 @@ int RunTolma(Backend& backend, Edition edition, const std::vector<std::string>& 
 // The steps inside the protected entry, for tests that drive a run state.
 int ProgramEntry(RunState& state, const std::vector<std::string>& parameters);
 void ShowUsageScreen(RunState& state);
-// The message file name, the configuration file (/C) and the switch from the
-// parameters; a later parameter of a kind replaces an earlier one.
-void TakeParameters(RunState& state, const std::vector<std::string>& parameters);
 void ReadCommandLine(RunState& state, const std::vector<std::string>& parameters);
 
 }  // namespace tolma

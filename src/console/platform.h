@@ -69,3 +69,20 @@ namespace tolma::platform {
 // on Win32.
 const char* PgpProgramName();
 }  // namespace tolma::platform
+
+#include <cstddef>
+#include <string_view>
+
+namespace tolma::platform {
+// The longest path the host accepts, in characters: PATH_MAX less its NUL on
+// POSIX, MAX_PATH less its NUL on Win32.
+std::size_t LongestPath();
+// Whether '/' begins a switch only in the exact DOS forms (/E /S /D /A /N,
+// /C<name>): true where '/' also begins every absolute path (POSIX); on Win32
+// every parameter starting with '/' or '-' is a switch.
+bool SlashSwitchOnlyInDosForms();
+// The full path a configured program is run from: a name without a
+// separator is looked up in PATH as a shell would (POSIX); on Win32 the name
+// is used as configured. Empty when nothing is found.
+std::string FindProgram(std::string_view program);
+}  // namespace tolma::platform

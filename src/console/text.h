@@ -85,5 +85,9 @@ private:
 
 using Str255 = Text<255>;
 using Str79 = Text<79>;
+// A path as the host hands it over: room for the longest path any host allows
+// (Linux's PATH_MAX less its terminating NUL). Each host's own, possibly
+// smaller, limit is checked where a path enters the program.
+using PathText = Text<4095>;
 
 }  // namespace tolma

@@ -101,8 +101,13 @@ Str255 UpperCase(std::string_view s) {
     return result;
 }
 
-Str255 FileNameCase(std::string_view s) {
-    return platform::CaseInsensitiveNames() ? UpperCase(s) : Str255(s);
+PathText FileNameCase(std::string_view s) {
+    PathText name(s);
+    if (!platform::CaseInsensitiveNames()) return name;
+    std::string upper(name.view());
+    for (char& c : upper)
+        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);
+    return PathText(upper);
 }
 
 Str255 ProgramDir(std::string_view programPath, char separator) {

@@ -28,7 +28,7 @@ void MoveFile(Edition edition, std::string_view oldName, std::string_view newNam
 Str255 UpperCase(std::string_view s);
 // The case a typed file name, path or command is kept in: upper case where
 // the host ignores the case of names (Win32), as typed where it does not.
-Str255 FileNameCase(std::string_view s);
+PathText FileNameCase(std::string_view s);
 // The program's directory with its trailing separator, or "" when the path
 // holds no separator.
 Str255 ProgramDir(std::string_view programPath, char separator);

@@ -25,25 +25,9 @@ Str255 PgpTail::Shown(std::size_t limit) const {
     return Str255(shown);
 }
 
-std::vector<std::string> PgpTail::Arguments(std::size_t limit) const {
+std::vector<std::string> PgpTail::Arguments() const {
     std::vector<std::string> arguments;
-    std::size_t start = 0;
-    for (const Item& item : items_) {
-        if (start >= limit) break;
-        std::size_t end = start + item.ShownLength();
-        if (end <= limit) {
-            arguments.push_back(item.value);
-        } else {
-            // The cut falls inside this item: it passes what the screen shows of
-            // it. A name cut before its closing quote keeps the characters shown
-            // after its opening quote (none when only the quote is shown).
-            std::size_t kept = limit - start;
-            if (item.quoted) kept = kept - 1;
-            arguments.push_back(item.value.substr(0, kept));
-            break;
-        }
-        start = end + 1;  // the blank between items
-    }
+    for (const Item& item : items_) arguments.push_back(item.value);
     return arguments;
 }
 

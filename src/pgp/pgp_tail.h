@@ -2,7 +2,8 @@
 // for it on the screen. Names PGP must see as one argument are shown between
 // double quotes but passed as exactly one argument, whatever they hold, so no
 // typed text can add, split or remove an argument. The length cut applies to
-// the shown text; the arguments follow the cut.
+// the shown text only: PGP always gets every argument whole, so a long
+// message file name is never cut into the name of another file.
 #pragma once
 
 #include <cstddef>
@@ -24,9 +25,8 @@ class PgpTail {
 
     // The shown tail: the items joined by one blank, cut to `limit` characters.
     Str255 Shown(std::size_t limit) const;
-    // The arguments of the shown tail cut to `limit`: whole items that fit,
-    // then what is left of the item the cut falls in.
-    std::vector<std::string> Arguments(std::size_t limit) const;
+    // The arguments, each whole, however long the shown text is.
+    std::vector<std::string> Arguments() const;
 
   private:
     struct Item {

@@ -42,21 +42,22 @@ Str255 PgpProgramPath(const RunState& state) {
 PgpRun RunPgp(RunState& state, const PgpTail& tail, std::size_t limit,
               const PgpPreparation& preparation) {
     Console& console = state.console;
-    Str255 program = PgpProgramPath(state);
-    program.Truncate(limit);
+    const Str255 program = PgpProgramPath(state);
+    Str255 shownProgram = program;
+    shownProgram.Truncate(limit);
     Str255 shown = tail.Shown(limit);
 
     PipeWriteLn(console, "|14Executing External Program: |07");
-    console.Write(program.view());
+    console.Write(shownProgram.view());
     console.Write(' ');
     console.Write(shown.view());
     if (preparation.pointA) preparation.pointA();
     DrawSeparatorAtRow3(console);
     if (preparation.pointB) preparation.pointB();
-    // The cut list goes to PGP as it is: a host command line has no 126
-    // character limit, and cutting the message file's name there would send
-    // PGP's output to another file.
-    return PgpRun{console.RunInScreen(program.str(), tail.Arguments(limit))};
+    // The limits cut only what is shown: a host command line has no 126
+    // character limit, and a cut message file name would send PGP's output
+    // to another file.
+    return PgpRun{console.RunInScreen(program.str(), tail.Arguments())};
 }
 
 MessageWorkFile::~MessageWorkFile() {

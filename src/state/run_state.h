@@ -17,8 +17,10 @@ struct RunState {
 
     ConfigRecord config;
     LaunchCommands launch;
-    Str255 ConfigFileName;
-    Str79 MessageFileName;
+    // Both keep the whole name given on the command line, up to the host's
+    // longest path: a cut name would be another file.
+    PathText ConfigFileName;
+    PathText MessageFileName;
     Text<2> Switch;
     bool SwitchDone = false;
     TagState tags;

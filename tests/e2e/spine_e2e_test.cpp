@@ -76,6 +76,7 @@ TEST(Spine, UsageScreenShowsItsTextsInColourAndEndsWithOne) {
         EXPECT_EQ(Row(session, 8), "Switches:");
         EXPECT_EQ(Row(session, 10), "/E - Jump Into Message Editor First");
         EXPECT_EQ(Row(session, 15), "/C<filename> - Use <filename> As Config File");
+        EXPECT_EQ(Row(session, 16), "-C/path/x.cfg - Form For An Absolute Config Path");
         EXPECT_EQ(session.RowText(3), std::string(80, ' '));
         // Colours: yellow "Usage:", red program name, white brackets, grey text.
         EXPECT_EQ(session.CellForeground(1, 2), 14);
@@ -94,7 +95,7 @@ TEST(Spine, UsageScreenShowsItsTextsInColourAndEndsWithOne) {
         // The usage stays on the normal screen, the cursor below it.
         EXPECT_EQ(session.Output().find("\x1b[?1049h"), std::string::npos);
         EXPECT_EQ(session.Output().find("\x1b[?47h"), std::string::npos);
-        EXPECT_EQ(session.CursorRow(), 16);
+        EXPECT_EQ(session.CursorRow(), 17);
         EXPECT_EQ(session.CursorColumn(), 1);
         EXPECT_TRUE(session.CursorVisible());
         ExpectTerminalRestored(session);

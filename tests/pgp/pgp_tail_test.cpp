@@ -15,31 +15,27 @@ TEST(PgpTail, ShownTextQuotesNamesAndArgumentsDoNot) {
     PgpTail tail = SignLike();
     EXPECT_EQ(tail.Shown(255), "-STA TOLMA.TMP -U \"JOHN DOE\" -O MSG.TXT");
     const std::vector<std::string> args = {"-STA", "TOLMA.TMP", "-U", "JOHN DOE", "-O", "MSG.TXT"};
-    EXPECT_EQ(tail.Arguments(255), args);
+    EXPECT_EQ(tail.Arguments(), args);
 }
 
-TEST(PgpTail, ArgumentsFollowTheCutOfTheShownText) {
+TEST(PgpTail, TheCutShortensTheShownTextOnlyNeverTheArguments) {
     // "-STA TOLMA.TMP -U \"JOHN DOE\" -O MSG.TXT": the name's quote is at 18.
     const struct {
         std::size_t limit;
         const char* shown;
-        std::vector<std::string> args;
     } cases[] = {
-        {4, "-STA", {"-STA"}},
-        {5, "-STA ", {"-STA"}},
-        {7, "-STA TO", {"-STA", "TO"}},
-        {18, "-STA TOLMA.TMP -U ", {"-STA", "TOLMA.TMP", "-U"}},
-        {19, "-STA TOLMA.TMP -U \"", {"-STA", "TOLMA.TMP", "-U", ""}},
-        {23, "-STA TOLMA.TMP -U \"JOHN", {"-STA", "TOLMA.TMP", "-U", "JOHN"}},
-        {27, "-STA TOLMA.TMP -U \"JOHN DOE", {"-STA", "TOLMA.TMP", "-U", "JOHN DOE"}},
-        {28, "-STA TOLMA.TMP -U \"JOHN DOE\"", {"-STA", "TOLMA.TMP", "-U", "JOHN DOE"}},
-        {0, "", {}},
+        {4, "-STA"},
+        {5, "-STA "},
+        {19, "-STA TOLMA.TMP -U \""},
+        {27, "-STA TOLMA.TMP -U \"JOHN DOE"},
+        {0, ""},
     };
+    const std::vector<std::string> whole = {"-STA", "TOLMA.TMP", "-U", "JOHN DOE", "-O", "MSG.TXT"};
     PgpTail tail = SignLike();
     for (const auto& c : cases) {
         SCOPED_TRACE(c.limit);
         EXPECT_EQ(tail.Shown(c.limit), c.shown);
-        EXPECT_EQ(tail.Arguments(c.limit), c.args);
+        EXPECT_EQ(tail.Arguments(), whole);
     }
 }
 
@@ -48,7 +44,7 @@ TEST(PgpTail, AnyTextInANameIsExactlyOneArgument) {
         SCOPED_TRACE(name);
         PgpTail tail;
         tail.Word("-kr").Name(name);
-        EXPECT_EQ(tail.Arguments(100), (std::vector<std::string>{"-kr", name}));
+        EXPECT_EQ(tail.Arguments(), (std::vector<std::string>{"-kr", name}));
         EXPECT_EQ(tail.Shown(100), std::string("-kr \"") + name + "\"");
     }
 }

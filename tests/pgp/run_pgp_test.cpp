@@ -128,22 +128,30 @@ TEST(RunPgp, EmptyPgpPathRunsPgpFromTheCurrentDirectory) {
     EXPECT_EQ(f.snapshots[0].row2, "pgp -kg");
 }
 
-TEST(RunPgp, LongDecryptionTailIsCutAtOneHundredOnScreenAndInTheRun) {
-    PgpFixture f;
-    f.t.state.config.PgpPath = "";
-    const std::string message(60, 'm');
-    f.t.state.MessageFileName = message;
-    test::WriteFile(message, "x\r\n");
-    f.t.state.config.UserName = "ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
-    // "TOLMA.TMP -o " + 60 + " -U \"" = 78 characters, so 22 of the name fit.
-    DecryptMessage(f.t.state);
-    ASSERT_EQ(f.t.backend.runs.size(), 1u);
-    const std::vector<std::string> args = {"TOLMA.TMP", "-o", message, "-U",
-                                           "ABCDEFGHIJKLMNOPQRSTUV"};
-    EXPECT_EQ(f.t.backend.runs[0].args, args);
-    // Row 2 holds the first 80 characters of "pgp " and the cut tail; the
-    // rest wrapped to row 3, where the separator row covers it.
-    EXPECT_EQ(f.snapshots[0].row2, "pgp TOLMA.TMP -o " + message + " -U");
+// The tail limits cut what row 2 shows; PGP gets every argument whole, the
+// message file name above all, however long (here beyond both limits).
+TEST(RunPgp, LongTailsAreCutOnScreenOnlyAndReachPgpWhole) {
+    for (std::size_t length : {60u, 300u}) {
+        SCOPED_TRACE(length);
+        PgpFixture f;
+        f.t.state.config.PgpPath = "";
+        const std::string message(length, 'm');
+        f.t.state.MessageFileName = message;
+        test::WriteFile(message, "x\r\n");
+        f.t.state.config.UserName = "ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+        DecryptMessage(f.t.state);
+        SignMessage(f.t.state);
+        ASSERT_EQ(f.t.backend.runs.size(), 2u);
+        const std::vector<std::string> decrypt = {"TOLMA.TMP", "-o", message, "-U",
+                                                  "ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789"};
+        EXPECT_EQ(f.t.backend.runs[0].args, decrypt);
+        EXPECT_EQ(f.t.backend.runs[1].args[5], message);
+        // Row 2 holds the first 80 characters of "pgp " and the tail cut at
+        // 100; the rest wrapped to row 3, where the separator row covers it.
+        std::string shown = ("pgp TOLMA.TMP -o " + message).substr(0, 80);
+        if (length == 60) shown += " -U";
+        EXPECT_EQ(f.snapshots[0].row2, shown);
+    }
 }
 
 TEST(PgpErrorReport, ShowsTheStatusInWhiteAndWaitsForEnter) {
