@@ -24,7 +24,7 @@ std::string SearchPath() {
 }
 
 bool IsExecutableFile(const std::string& name) {
-    struct stat info{};
+    struct stat info {};
     return ::stat(name.c_str(), &info) == 0 && S_ISREG(info.st_mode) &&
            ::access(name.c_str(), X_OK) == 0;
 }
