@@ -1,6 +1,7 @@
 #include "app/edit_cycle.h"
 
 #include "console/input_field.h"
+#include "console/keys.h"
 #include "console/launch_command.h"
 #include "console/pipe_write.h"
 #include "console/utilities.h"
@@ -37,7 +38,7 @@ void OfferSpellChecker(RunState& state) {
     PipeWrite(console, "|07Execute Spell Checker|15? |07(|15y|07/|15N|07) ");
     for (;;) {
         std::uint8_t key = UpCase(ReadCharKey(console));
-        if (key == 13 || key == 'N') return;
+        if (key == kEnterKey || key == 'N') return;
         if (key == 'Y') {
             RunConfigured(state, state.launch.SpellProgram, state.launch.SpellArgs);
             console.ClrScr();

@@ -23,44 +23,24 @@ constexpr MenuItem kItems[] = {
     {14, "|15Selection|07: "},
 };
 
-// P shows the last PGP output again; it has no line of its own in the menu.
-constexpr std::string_view kOfferedKeys = "12345GRP";
-
-using Operation = void (*)(RunState&);
-
-struct KeyAction {
-    char key;
-    Operation operation;
-};
-
-constexpr KeyAction kActions[] = {
-    {'1', AppendPublicKey}, {'2', AdoptKeys},       {'3', ViewKeyring}, {'4', RemoveKey},
-    {'5', EditSecretKey},   {'G', GenerateKeyPair}, {'R', RevokeKey},   {'P', ViewPgpOutput},
-};
-
 // Each key operation runs on the whole screen; what it leaves is cleared
 // before the frame and the banner come back.
-void RunKeyOperation(RunState& state, std::uint8_t key) {
-    Console& console = state.console;
-    console.FullScreen();
-    for (const KeyAction& action : kActions)
-        if (action.key == key) action.operation(state);
-    console.ClrScr();
-    RedrawMainScreen(console);
-}
+constexpr MenuAction kActions[] = {
+    {'1', AppendPublicKey, ActionArea::WholeScreenCleared},
+    {'2', AdoptKeys, ActionArea::WholeScreenCleared},
+    {'3', ViewKeyring, ActionArea::WholeScreenCleared},
+    {'4', RemoveKey, ActionArea::WholeScreenCleared},
+    {'5', EditSecretKey, ActionArea::WholeScreenCleared},
+    {'G', GenerateKeyPair, ActionArea::WholeScreenCleared},
+    {'R', RevokeKey, ActionArea::WholeScreenCleared},
+    // P shows the last PGP output again; it has no line of its own in the menu.
+    {'P', ViewPgpOutput, ActionArea::WholeScreenCleared},
+};
 
 }  // namespace
 
 void KeyManagementMenu(RunState& state) {
-    std::uint8_t key = 0;
-    while (key != kEscKey) {
-        DrawMenu(state.console, kItemColumn, kItems);
-        key = ReadMenuKey(state.console, kOfferedKeys);
-        if (key == 0)
-            state.console.DropWaitingKeys();
-        else if (key != kEscKey)
-            RunKeyOperation(state, key);
-    }
+    RunMenu(state, {kItemColumn, kItems, kActions});
 }
 
 }  // namespace tolma

@@ -32,41 +32,16 @@ constexpr MenuItem kItems[] = {
     {kSelectionRow, "|15Selection|07: "},
 };
 
-// P shows the last PGP output again; it has no line of its own in the menu.
-constexpr std::string_view kOfferedKeys = "123DEKLMSUP";
-
 // The recipient prompt of the encrypting operations stands just below the
 // menu's selection line.
 constexpr int kPromptColumn = 27;
 constexpr int kPromptRow = 22;
-
-using Operation = void (*)(RunState&);
 
 void EncryptFromMenu(RunState& state) {
     EncryptMessage(state, kPromptColumn, kPromptRow);
 }
 void EncryptSignFromMenu(RunState& state) {
     EncryptSignMessage(state, kPromptColumn, kPromptRow);
-}
-
-// An item's operation; `fullScreen` ones get the whole screen as window and
-// the frame drawn again afterwards, the others draw inside the menu window.
-struct Action {
-    char key;
-    Operation operation;
-    bool fullScreen;
-};
-
-constexpr Action kActions[] = {
-    {'1', SignMessage, true},        {'2', EncryptFromMenu, true}, {'3', EncryptSignFromMenu, true},
-    {'D', DecryptMessage, true},     {'E', EditMessage, true},     {'U', UuMenu, false},
-    {'M', KeyManagementMenu, false}, {'S', SetupScreen, false},   {'P', ViewPgpOutput, true},
-};
-
-void RunAction(RunState& state, const Action& action) {
-    if (action.fullScreen) state.console.FullScreen();
-    action.operation(state);
-    if (action.fullScreen) RedrawMainScreen(state.console);
 }
 
 void LookAtMessageIfPresent(RunState& state) {
@@ -88,35 +63,25 @@ void ConfirmKill(RunState& state) {
     if (answer == 'Y') EraseFile(state.MessageFileName);
 }
 
-void Act(RunState& state, std::uint8_t key) {
-    switch (key) {
-        case 0:
-            // The scan code of a key without a character would read as a menu
-            // key (Left arrow is K), so it goes with everything typed ahead.
-            state.console.DropWaitingKeys();
-            return;
-        case 'K':
-            ConfirmKill(state);
-            return;
-        case 'L':
-            LookAtMessageIfPresent(state);
-            return;
-        default:
-            break;
-    }
-    for (const Action& action : kActions)
-        if (action.key == key) RunAction(state, action);
-}
+constexpr MenuAction kActions[] = {
+    {'1', SignMessage, ActionArea::WholeScreen},
+    {'2', EncryptFromMenu, ActionArea::WholeScreen},
+    {'3', EncryptSignFromMenu, ActionArea::WholeScreen},
+    {'D', DecryptMessage, ActionArea::WholeScreen},
+    {'E', EditMessage, ActionArea::WholeScreen},
+    {'K', ConfirmKill, ActionArea::MenuWindow},
+    {'L', LookAtMessageIfPresent, ActionArea::MenuWindow},
+    {'U', UuMenu, ActionArea::MenuWindow},
+    {'M', KeyManagementMenu, ActionArea::MenuWindow},
+    {'S', SetupScreen, ActionArea::MenuWindow},
+    // P shows the last PGP output again; it has no line of its own in the menu.
+    {'P', ViewPgpOutput, ActionArea::WholeScreen},
+};
 
 }  // namespace
 
 void MainMenu(RunState& state) {
-    std::uint8_t key = 0;
-    while (key != kEscKey) {
-        DrawMenu(state.console, kItemColumn, kItems);
-        key = ReadMenuKey(state.console, kOfferedKeys);
-        Act(state, key);
-    }
+    RunMenu(state, {kItemColumn, kItems, kActions});
 }
 
 }  // namespace tolma

@@ -1,24 +1,45 @@
 #include "app/menu_window.h"
 
+#include <string>
+
 #include "console/frame.h"
-#include "console/pipe_write.h"
 
 namespace tolma {
 
-void DrawMenu(Console& console, int column, std::span<const MenuItem> items) {
-    console.Window(2, 9, 78, 22);
-    console.ClrScr();
-    for (const MenuItem& item : items) {
-        console.GotoXY(column, item.row);
-        PipeWrite(console, item.text);
-    }
+namespace {
+
+std::string OfferedKeys(std::span<const MenuAction> actions) {
+    std::string keys;
+    for (const MenuAction& action : actions) keys += action.key;
+    return keys;
 }
 
-std::uint8_t ReadMenuKey(Console& console, std::string_view offered) {
-    for (;;) {
-        std::uint8_t key = UpCase(console.ReadKey());
-        if (key == 0 || key == kEscKey) return key;
-        if (offered.find(static_cast<char>(key)) != std::string_view::npos) return key;
+void RunAction(RunState& state, const MenuAction& action) {
+    Console& console = state.console;
+    if (action.area != ActionArea::MenuWindow) console.FullScreen();
+    action.operation(state);
+    if (action.area == ActionArea::WholeScreenCleared) console.ClrScr();
+    if (action.area != ActionArea::MenuWindow) RedrawMainScreen(console);
+}
+
+void Act(RunState& state, std::span<const MenuAction> actions, std::uint8_t key) {
+    if (key == 0) {
+        state.console.DropWaitingKeys();
+        return;
+    }
+    for (const MenuAction& action : actions)
+        if (action.key == key) return RunAction(state, action);
+}
+
+}  // namespace
+
+void RunMenu(RunState& state, const MenuTable& menu) {
+    const std::string offered = OfferedKeys(menu.actions);
+    std::uint8_t key = 0;
+    while (key != kEscKey) {
+        DrawMenu(state.console, menu.column, menu.items);
+        key = ReadMenuKey(state.console, offered);
+        Act(state, menu.actions, key);
     }
 }
 

@@ -3,6 +3,7 @@
 #include "config/setting_fields.h"
 #include "config/setup_screen.h"
 #include "config/typed_answer.h"
+#include "console/menu.h"
 #include "console/pipe_write.h"
 #include "console/run_time_error.h"
 

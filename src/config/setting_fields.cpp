@@ -32,11 +32,4 @@ Str255 SetupField(Console& console, std::string_view current) {
     return answer;
 }
 
-char ReadAnswerKey(Console& console, std::string_view accepted) {
-    for (;;) {
-        char key = static_cast<char>(UpCase(ReadCharKey(console)));
-        if (key != 0 && accepted.find(key) != std::string_view::npos) return key;
-    }
-}
-
 }  // namespace tolma

@@ -15,8 +15,4 @@ Str255 FirstRunField(Console& console);
 // brackets. The line is cleared afterwards, leaving the cursor at column 1.
 Str255 SetupField(Console& console, std::string_view current);
 
-// Reads keys, upper-cased, until one of `accepted` (Enter written as '\r');
-// every other key is ignored.
-char ReadAnswerKey(Console& console, std::string_view accepted);
-
 }  // namespace tolma

@@ -7,6 +7,7 @@
 #include "config/config_file.h"
 #include "config/setting_fields.h"
 #include "config/typed_answer.h"
+#include "console/menu.h"
 #include "console/pipe_write.h"
 #include "console/utilities.h"
 
@@ -14,7 +15,6 @@ namespace tolma {
 
 namespace {
 
-constexpr char kEsc = 27;
 constexpr int kNotFoundMilliseconds = 1500;
 
 // Where an item's line stands and what it shows.
@@ -276,7 +276,7 @@ void SetupScreen(RunState& state) {
         console.GotoXY(2, 13);
         PipeWrite(console, "|15Selection|07: ");
         char key = ReadAnswerKey(console, "1234567890A\x1b");
-        if (key == kEsc) break;
+        if (key == kEscKey) break;
         CarryOut(state, key);
         if (key != '7') RedrawValue(state, ItemOf(key));
     }

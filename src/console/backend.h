@@ -8,12 +8,11 @@
 #include <string>
 #include <vector>
 
+#include "console/keys.h"
+
 namespace tolma {
 
 class Screen;
-
-// What a key read gives when Ctrl-Break (Ctrl-C) was pressed.
-inline constexpr int kCtrlBreak = -1;
 
 struct DateTime {
     int year = 1980, month = 1, day = 1, dayOfWeek = 2;  // 0 is Sunday

@@ -21,7 +21,7 @@ std::uint8_t Console::ReadKey() {
 }
 
 void Console::WaitForEnter() {
-    while (ReadKey() != 13) {
+    while (ReadKey() != kEnterKey) {
     }
 }
 

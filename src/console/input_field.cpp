@@ -1,20 +1,16 @@
 #include "console/input_field.h"
 
+#include "console/keys.h"
 #include "console/pipe_write.h"
 
 namespace tolma {
 
 namespace {
 
-constexpr std::uint8_t kBackspace = 8;
-constexpr std::uint8_t kTab = 9;
-constexpr std::uint8_t kEnter = 13;
-constexpr std::uint8_t kHome = 71, kLeft = 75, kRight = 77, kEnd = 79, kDel = 83;
-
 // The characters a field takes: Tab and the printable ASCII range. Every
 // other code (Esc among them) is ignored.
 bool IsFieldCharacter(std::uint8_t key) {
-    return key == kTab || (key >= 32 && key <= 126);
+    return key == kTabKey || (key >= 32 && key <= 126);
 }
 
 // The field's geometry and colours, shared by both routines.
@@ -30,7 +26,7 @@ struct Field {
         console.GotoXY(column, row);
         console.TextColor(fillColour);
         for (std::size_t i = 0; i < maximum; ++i) console.screen().Write(fillChar);
-        for (std::size_t i = 0; i < maximum; ++i) console.screen().Write(kBackspace);
+        for (std::size_t i = 0; i < maximum; ++i) console.screen().Write(kBackspaceKey);
         console.TextColor(typedColour);
     }
     // Shows the fill character at the cursor in the fill colour.
@@ -41,9 +37,9 @@ struct Field {
     }
     // Removes the last character's cell: back one, fill, back one.
     void EraseLast() const {
-        console.screen().Write(kBackspace);
+        console.screen().Write(kBackspaceKey);
         WriteFill();
-        console.screen().Write(kBackspace);
+        console.screen().Write(kBackspaceKey);
     }
     void CursorTo(std::size_t index) const {
         console.GotoXY(column + static_cast<int>(index), row);
@@ -100,21 +96,21 @@ struct Editor {
     }
     void Extended(std::uint8_t scanCode) {
         switch (scanCode) {
-            case kDel:
+            case scan::kDel:
                 Delete();
                 break;
-            case kLeft:
+            case scan::kLeft:
                 if (index > 0 && !text.empty()) field.CursorTo(--index);
                 break;
-            case kRight:
+            case scan::kRight:
                 if (index < text.size() && text.size() < field.maximum)
                     field.console.Write(text[index++]);
                 break;
-            case kHome:
+            case scan::kHome:
                 index = 0;
                 field.CursorTo(index);
                 break;
-            case kEnd:
+            case scan::kEnd:
                 index = text.size();
                 field.CursorTo(index);
                 break;
@@ -149,11 +145,11 @@ Str255 InputField(Console& console, int maximum, int column, int row, int typedC
     Str255 text;
     for (;;) {
         std::uint8_t key = console.ReadKey();
-        if (key == kEnter) break;
-        if (key == kTab && console.IsWin32()) break;
+        if (key == kEnterKey) break;
+        if (key == kTabKey && console.IsWin32()) break;
         if (key == 0) {
             console.ReadKey();  // the scan code: no cursor keys in a new text
-        } else if (key == kBackspace) {
+        } else if (key == kBackspaceKey) {
             if (!text.empty()) {
                 text.Truncate(text.size() - 1);
                 field.EraseLast();
@@ -177,10 +173,10 @@ Str255 EditField(Console& console, int maximum, int column, int row, int typedCo
     editor.index = editor.text.size();
     for (;;) {
         std::uint8_t key = console.ReadKey();
-        if (key == kEnter) break;
+        if (key == kEnterKey) break;
         if (key == 0)
             editor.Extended(console.ReadKey());
-        else if (key == kBackspace)
+        else if (key == kBackspaceKey)
             editor.Backspace();
         else if (IsFieldCharacter(key))
             editor.Character(static_cast<char>(key));

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "console/input_field.h"
+#include "console/keys.h"
 #include "console/pipe_write.h"
 #include "console/run_time_error.h"
 #include "console/text_file.h"
@@ -34,7 +35,7 @@ bool UserWantsDecryption(Console& console) {
     PipeWrite(console, "|07Message is encrypted, Decrypt? |15<|07Y|15/|07n|15> ");
     for (;;) {
         std::uint8_t key = UpCase(ReadCharKey(console));
-        if (key == 13 || key == 'Y') return true;
+        if (key == kEnterKey || key == 'Y') return true;
         if (key == 'N') return false;
     }
 }

@@ -3,6 +3,7 @@
 
 #include "console/input_field.h"
 #include "console/line_blanks.h"
+#include "console/menu.h"
 #include "console/pipe_write.h"
 #include "tags/dialog_steps.h"
 #include "tags/tagline_pick.h"
@@ -12,6 +13,12 @@ namespace tolma {
 namespace {
 
 using ListEntry = Text<80>;
+
+constexpr MenuItem kFooter[] = {
+    {12, "|15A |01- |07List Another Ten"},
+    {13, "|15Enter|01/|15Esc |01- |07Abort"},
+    {15, "|15Selection|07: "},
+};
 
 void DrawTen(RunState& state, std::array<ListEntry, 10>& slots) {
     Console& console = state.console;
@@ -25,12 +32,7 @@ void DrawTen(RunState& state, std::array<ListEntry, 10>& slots) {
         console.Write(slots[i].view());
         ClearDialogLine(console);
     }
-    console.GotoXY(1, 12);
-    PipeWrite(console, "|15A |01- |07List Another Ten");
-    console.GotoXY(1, 13);
-    PipeWrite(console, "|15Enter|01/|15Esc |01- |07Abort");
-    console.GotoXY(1, 15);
-    PipeWrite(console, "|15Selection|07: ");
+    WriteMenuItems(console, 1, kFooter);
 }
 
 }  // namespace
@@ -43,13 +45,13 @@ void RandomTen(RunState& state, WhatToAdd what) {
     std::array<ListEntry, 10> slots;
     DrawTen(state, slots);
     for (;;) {
-        std::uint8_t key = UpCase(ReadCharKey(console));
+        char key = ReadAnswerKey(console, "A0123456789\r\x1b");
         if (key == 'A') {
             DrawTen(state, slots);
         } else if (key >= '0' && key <= '9') {
             state.tags.ChosenTagline = slots[key - '0'];
             break;
-        } else if (key == 13 || key == 27) {
+        } else {  // Enter or Esc
             state.tags.ChosenTagline = saved;
             break;
         }

@@ -2,6 +2,7 @@
 #include <vector>
 
 #include "console/input_field.h"
+#include "console/keys.h"
 #include "console/pipe_write.h"
 #include "console/platform.h"
 #include "console/utilities.h"
@@ -39,7 +40,7 @@ void DrawSigSlots(Console& console, const std::vector<std::string>& names) {
 void ChooseSigSlot(RunState& state, const std::vector<std::string>& names) {
     for (;;) {
         std::uint8_t key = ReadCharKey(state.console);
-        if (key == 27) return;
+        if (key == kEscKey) return;
         if (key == ' ') {
             AskSigFileName(state, 1, 17);
             return;

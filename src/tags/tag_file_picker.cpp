@@ -2,6 +2,7 @@
 #include <vector>
 
 #include "console/input_field.h"
+#include "console/keys.h"
 #include "console/pipe_write.h"
 #include "console/platform.h"
 #include "console/utilities.h"
@@ -39,7 +40,7 @@ void DrawTagSlots(Console& console, const std::vector<std::string>& names, int s
 void ChooseTagSlot(RunState& state, const std::vector<std::string>& names, int selection) {
     for (;;) {
         std::uint8_t key = UpCase(ReadCharKey(state.console));
-        if (key == 27) return;
+        if (key == kEscKey) return;
         if (key == ' ') {
             AskTagFileName(state, 1, selection + 10);
             return;

@@ -1,6 +1,7 @@
 #include <string>
 
 #include "console/line_blanks.h"
+#include "console/menu.h"
 #include "console/pipe_write.h"
 #include "tags/dialog_steps.h"
 
@@ -12,10 +13,18 @@ namespace {
 // is cut on the screen so it never wraps onto the next menu line.
 constexpr std::size_t kValueRoom = 79 - 22;
 
-void MenuLineWithName(Console& console, std::string_view label, std::string_view name) {
+constexpr MenuItem kChoices[] = {
+    {1, "|07Y |01- |07Use This Tagline"},
+    {2, "|07N |01- |07Select New Tagline |01/ |07L |01- |07Random Ten"},
+    {3, "|07Q |01- |07Quit, No Tag or Sig"},
+};
+constexpr MenuItem kSpellChoice[] = {{7, "|07R |01- |07Run Spell-Checker"}};
+
+// The lines that show a setting after their label, on rows 4 to 6.
+void MenuLineWithName(Console& console, int row, std::string_view label, std::string_view name) {
+    console.GotoXY(1, row);
     PipeWrite(console, label);
     WriteName(console, name, kValueRoom);
-    console.WriteLn();
 }
 
 }  // namespace
@@ -73,14 +82,12 @@ void DrawTagMenu(RunState& state, WhatToAdd what) {
     SetDialogWindow(console);
     console.TextColor(7);
     console.ClrScr();
-    PipeWriteLn(console, "|07Y |01- |07Use This Tagline");
-    PipeWriteLn(console, "|07N |01- |07Select New Tagline |01/ |07L |01- |07Random Ten");
-    PipeWriteLn(console, "|07Q |01- |07Quit, No Tag or Sig");
-    MenuLineWithName(console, "|07C |01- |07Change Tagfile |01- |07", state.tags.CurrentTagFile);
-    MenuLineWithName(console, "|07S |01- |07Change Sigfile |01- |07", state.tags.CurrentSigFile);
-    PipeWriteLn(console, "|07T |01- |07What To Add |01- |07" + std::string(WhatToAddText(what)));
-    if (HasSpellChecker(state)) PipeWriteLn(console, "|07R |01- |07Run Spell-Checker");
-    console.WriteLn();
+    WriteMenuItems(console, 1, kChoices);
+    MenuLineWithName(console, 4, "|07C |01- |07Change Tagfile |01- |07", state.tags.CurrentTagFile);
+    MenuLineWithName(console, 5, "|07S |01- |07Change Sigfile |01- |07", state.tags.CurrentSigFile);
+    MenuLineWithName(console, 6, "|07T |01- |07What To Add |01- |07", WhatToAddText(what));
+    if (HasSpellChecker(state)) WriteMenuItems(console, 1, kSpellChoice);
+    console.GotoXY(1, SelectionRow(state));
     PipeWrite(console, "|15Selection|07:");
 }
 

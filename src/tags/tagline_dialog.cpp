@@ -5,6 +5,7 @@
 #include "console/input_field.h"
 #include "console/launch_command.h"
 #include "console/line_blanks.h"
+#include "console/menu.h"
 #include "console/pipe_write.h"
 #include "console/text_file.h"
 #include "console/utilities.h"
@@ -26,7 +27,7 @@ bool AbortForExistingTagline(Console& console) {
                   "|15Your message seems to already have a tagline|07! |15Abort|07? "
                   "|15(|07Y|15/|07n|15) ");
         std::uint8_t key = UpCase(ReadCharKey(console));
-        if (key == 'Y' || key == 13) {
+        if (key == 'Y' || key == kEnterKey) {
             console.ClrScr();
             return true;
         }
@@ -53,17 +54,10 @@ void Accept(RunState& state, WhatToAdd what) {
     }
 }
 
-bool IsMenuKey(const RunState& state, std::uint8_t key) {
-    if (key == 'R') return HasSpellChecker(state);
-    return key == 13 || key == 27 ||
-           std::string_view("CLNQSTY").find(static_cast<char>(key)) != std::string_view::npos;
-}
-
-std::uint8_t ReadMenuKey(RunState& state) {
-    for (;;) {
-        std::uint8_t key = UpCase(ReadCharKey(state.console));
-        if (IsMenuKey(state, key)) return key;
-    }
+// The menu's keys; R only when a spell checker is set.
+char ReadTagMenuKey(RunState& state) {
+    return ReadAnswerKey(state.console,
+                         HasSpellChecker(state) ? "CLNQSTYR\r\x1b" : "CLNQSTY\r\x1b");
 }
 
 void ShowWhatToAdd(Console& console, WhatToAdd what) {
@@ -80,13 +74,13 @@ void RunMenu(RunState& state) {
     for (;;) {
         SetDialogWindow(console);
         console.GotoXY(12, SelectionRow(state));
-        switch (ReadMenuKey(state)) {
+        switch (ReadTagMenuKey(state)) {
             case 'Y':
-            case 13:
+            case kEnterKey:
                 Accept(state, what);
                 return;
             case 'Q':
-            case 27:
+            case kEscKey:
                 return;
             case 'N':
                 PickTagline(state, true);

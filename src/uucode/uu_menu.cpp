@@ -3,6 +3,7 @@
 #include <string>
 
 #include "console/input_field.h"
+#include "console/menu.h"
 #include "console/pipe_write.h"
 #include "console/utilities.h"
 #include "uucode/uu_decoder.h"
@@ -12,28 +13,15 @@ namespace tolma {
 
 namespace {
 
-void DrawUuMenu(Console& console) {
-    console.ClrScr();
-    console.GotoXY(24, 4);
-    PipeWrite(console, "|15UU Encoding/Decoding Menu|07:");
-    console.GotoXY(24, 6);
-    PipeWrite(console, "|07( |09E |07) |15Encode A File Into Message");
-    console.GotoXY(24, 7);
-    PipeWrite(console, "|07( |09D |07) |15Decode The Message To File");
-    console.GotoXY(24, 9);
-    PipeWrite(console, "|07(|09Esc|07) |15Quit Back To Main Menu");
-    console.GotoXY(24, 11);
-    PipeWrite(console, "|15Selection|07: ");
-}
+constexpr int kItemColumn = 24;
 
-// Reads keys until one the menu offers: E, D, Esc, or the lead-in of a key
-// without a character.
-std::uint8_t ReadUuMenuKey(Console& console) {
-    for (;;) {
-        std::uint8_t key = UpCase(console.ReadKey());
-        if (key == 'E' || key == 'D' || key == 27 || key == 0) return key;
-    }
-}
+constexpr MenuItem kItems[] = {
+    {4, "|15UU Encoding/Decoding Menu|07:"},
+    {6, "|07( |09E |07) |15Encode A File Into Message"},
+    {7, "|07( |09D |07) |15Decode The Message To File"},
+    {9, "|07(|09Esc|07) |15Quit Back To Main Menu"},
+    {11, "|15Selection|07: "},
+};
 
 // A prompt at (24, row) over whatever the line held.
 void Prompt(Console& console, int row, std::string_view text) {
@@ -91,9 +79,10 @@ void DecodeEntry(RunState& state) {
 void UuMenu(RunState& state) {
     Console& console = state.console;
     for (;;) {
-        DrawUuMenu(console);
-        std::uint8_t key = ReadUuMenuKey(console);
-        if (key == 27) return;
+        console.ClrScr();
+        WriteMenuItems(console, kItemColumn, kItems);
+        std::uint8_t key = ReadMenuKey(console, "ED");
+        if (key == kEscKey) return;
         if (key == 0) {
             console.ReadKey();
         } else if (key == 'E') {

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "console/keys.h"
 #include "console/platform.h"
 #include "console/utilities.h"
 #include "viewer/tagline_capture.h"
@@ -12,16 +13,6 @@
 namespace tolma {
 
 namespace {
-
-enum Scan : std::uint8_t {
-    kHome = 71,
-    kEnd = 79,
-    kPgUp = 73,
-    kPgDn = 81,
-    kUp = 72,
-    kDown = 80,
-    kAltA = 30,
-};
 
 int LastTop(const ViewTable& table) {
     return std::max(0, table.ViewLineCount - kViewRows);
@@ -95,31 +86,31 @@ void DrawPage(Console& console, const ViewTable& table, int top) {
 }
 
 // The new top for a scan code, or the same top when the key changes nothing.
-int Scroll(const ViewTable& table, int top, std::uint8_t scan) {
+int Scroll(const ViewTable& table, int top, std::uint8_t scanCode) {
     const int last = LastTop(table);
-    switch (scan) {
-        case kHome:
+    switch (scanCode) {
+        case scan::kHome:
             return 0;
-        case kEnd:
+        case scan::kEnd:
             return last;
-        case kPgUp:
+        case scan::kPgUp:
             return top > 0 ? top - kViewRows : top;
-        case kPgDn:
+        case scan::kPgDn:
             return top < last ? top + kViewRows : top;
-        case kUp:
+        case scan::kUp:
             return top > 0 ? top - 1 : top;
-        case kDown:
+        case scan::kDown:
             return top < last ? top + 1 : top;
         default:
             return top;
     }
 }
 
-// Waits for Esc or a key without a character; answers its scan code, or 27.
+// Waits for Esc or a key without a character; answers its scan code, or -1 for Esc.
 int ReadViewerKey(Console& console) {
     for (;;) {
         std::uint8_t key = console.ReadKey();
-        if (key == 27) return -1;
+        if (key == kEscKey) return -1;
         if (key == 0) return console.ReadKey();
     }
 }
@@ -133,16 +124,16 @@ void KeyLoop(RunState& state, const ViewTitles& titles, const ViewTable& table) 
             DrawHeaderAndStatus(state, titles, table, top);
             DrawPage(console, table, top);
         }
-        const int scan = ReadViewerKey(console);
-        if (scan < 0) return;
-        const std::uint8_t code = static_cast<std::uint8_t>(scan);
-        const bool navigation = code == kHome || code == kEnd || code == kPgUp || code == kPgDn ||
-                                code == kUp || code == kDown;
+        const int read = ReadViewerKey(console);
+        if (read < 0) return;
+        const std::uint8_t code = static_cast<std::uint8_t>(read);
+        const bool navigation = code == scan::kHome || code == scan::kEnd || code == scan::kPgUp ||
+                                code == scan::kPgDn || code == scan::kUp || code == scan::kDown;
         const int next = Scroll(table, top, code);
         // A navigation key that moves nothing leaves the screen alone; any
         // other key without a character draws it again.
         redraw = !navigation || next != top;
-        if (code == kAltA) CaptureTagline(state, table, top);
+        if (code == scan::kAltA) CaptureTagline(state, table, top);
         // A page step can overshoot either end.
         top = std::clamp(next, 0, LastTop(table));
     }

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "console/backend.h"
+#include "console/posix/key_queue.h"
 
 namespace tolma {
 namespace {
@@ -13,29 +14,20 @@ namespace {
 using Status = DecodedKey::Status;
 
 // The key bytes the program reads (0 and the scan code for an extended
-// key), fed the way a terminal delivers them: in the given reads, with a
-// timeout after the last one when `timeoutAtEnd`.
+// key), fed through the backend's key queue the way a terminal delivers
+// them: in the given reads with no time between them, then, when
+// `timeoutAtEnd`, the ESC timeout passing after the last one.
 std::vector<int> Feed(const std::vector<std::string>& reads, bool timeoutAtEnd) {
-    std::vector<int> keys;
-    std::string pending;
-    auto drain = [&](bool timedOut) {
-        while (!pending.empty()) {
-            DecodedKey key = DecodeKey(pending, timedOut);
-            if (key.status == Status::Partial) return;
-            EXPECT_GT(key.length, 0u);
-            if (key.status == Status::Key) {
-                keys.push_back(key.character);
-                if (key.character == 0) keys.push_back(key.scanCode);
-            }
-            pending.erase(0, key.length);
-        }
-    };
+    KeyQueue queue;
+    std::uint32_t now = 1000;
     for (const std::string& read : reads) {
-        pending += read;
-        drain(false);
+        queue.AddBytes(read, now);
+        queue.Settle(now);
     }
-    if (timeoutAtEnd) drain(true);
-    EXPECT_TRUE(pending.empty()) << "bytes left undecoded";
+    if (timeoutAtEnd) queue.Settle(now + kEscTimeoutMs);
+    EXPECT_FALSE(queue.HasPendingBytes()) << "bytes left undecoded";
+    std::vector<int> keys;
+    while (queue.HasKey()) keys.push_back(queue.TakeKey());
     return keys;
 }
 

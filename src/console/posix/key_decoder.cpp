@@ -2,7 +2,6 @@
 
 #include <array>
 
-#include "console/backend.h"
 #include "console/posix/cp437.h"
 
 namespace tolma {
@@ -97,7 +96,7 @@ DecodedKey DecodeSs3(std::string_view bytes) {
 }
 
 DecodedKey DecodeEscape(std::string_view bytes, bool timedOut) {
-    if (bytes.size() == 1) return timedOut ? Character(27, 1) : Partial();
+    if (bytes.size() == 1) return timedOut ? Character(kEscKey, 1) : Partial();
     DecodedKey key;
     switch (bytes[1]) {
         case 'a':
@@ -111,10 +110,10 @@ DecodedKey DecodeEscape(std::string_view bytes, bool timedOut) {
             break;
         default:
             // Esc pressed just before another key: each is its own key.
-            return Character(27, 1);
+            return Character(kEscKey, 1);
     }
     // A sequence cut short by the timeout was the Esc key and typed text.
-    if (key.status == Status::Partial && timedOut) return Character(27, 1);
+    if (key.status == Status::Partial && timedOut) return Character(kEscKey, 1);
     return key;
 }
 
@@ -153,10 +152,10 @@ DecodedKey DecodeKey(std::string_view bytes, bool timedOut) {
             return Character(kCtrlBreak, 1);
         case '\r':
         case '\n':
-            return Character(13, 1);
+            return Character(kEnterKey, 1);
         case 0x7F:
         case 0x08:
-            return Character(8, 1);
+            return Character(kBackspaceKey, 1);
         case 0x00:
             // A character 0 would read as the start of a key without one.
             return Drop(1);

@@ -6,17 +6,13 @@
 #include <cstddef>
 #include <string_view>
 
+#include "console/keys.h"
+
 namespace tolma {
 
 // How long a lone ESC waits for the rest of a sequence before it counts as
 // the Esc key itself.
 inline constexpr int kEscTimeoutMs = 25;
-
-// DOS scan codes of the keys without a character that the program knows.
-namespace scan {
-inline constexpr int kHome = 71, kUp = 72, kPgUp = 73, kLeft = 75, kRight = 77, kEnd = 79,
-                     kDown = 80, kPgDn = 81, kIns = 82, kDel = 83, kAltA = 30;
-}
 
 struct DecodedKey {
     enum class Status {
@@ -27,7 +23,7 @@ struct DecodedKey {
     Status status = Status::Invalid;
     std::size_t length = 0;
     // For Status::Key: the character (1-255), or 0 with `scanCode` set, or
-    // kCtrlBreak (console/backend.h) for Ctrl-C.
+    // kCtrlBreak (console/keys.h) for Ctrl-C.
     int character = 0;
     int scanCode = 0;
 };

@@ -325,30 +325,15 @@ bool TerminalBackend::ReadInput(int timeoutMs) {
         terminalGone_ = true;
         return false;
     }
-    input_.append(buffer, static_cast<std::size_t>(n));
-    lastInputTick_ = MonotonicMs();
+    keys_.AddBytes(std::string_view(buffer, static_cast<std::size_t>(n)), MonotonicMs());
     return true;
-}
-
-void TerminalBackend::DecodeInput(bool timedOut) {
-    while (!input_.empty()) {
-        DecodedKey key = DecodeKey(input_, timedOut);
-        if (key.status == DecodedKey::Status::Partial) return;
-        if (key.status == DecodedKey::Status::Key) {
-            keys_.push_back(key.character);
-            if (key.character == 0) keys_.push_back(key.scanCode);
-        }
-        input_.erase(0, key.length);
-    }
 }
 
 bool TerminalBackend::WaitForKey(int timeoutMs) {
     std::uint32_t start = MonotonicMs();
     for (;;) {
-        DecodeInput(false);
-        if (!input_.empty() && static_cast<int>(MonotonicMs() - lastInputTick_) >= kEscTimeoutMs)
-            DecodeInput(true);
-        if (!keys_.empty()) return true;
+        keys_.Settle(MonotonicMs());
+        if (keys_.HasKey()) return true;
         int wait = timeoutMs;
         if (timeoutMs >= 0) {
             int elapsed = static_cast<int>(MonotonicMs() - start);
@@ -356,11 +341,8 @@ bool TerminalBackend::WaitForKey(int timeoutMs) {
             wait = timeoutMs - elapsed;
         }
         // A partial key is settled once the rest has had its time to come.
-        if (!input_.empty()) {
-            int left = kEscTimeoutMs - static_cast<int>(MonotonicMs() - lastInputTick_);
-            if (left < 1) left = 1;
-            if (wait < 0 || left < wait) wait = left;
-        }
+        int left = keys_.MsUntilSettled(MonotonicMs());
+        if (left > 0 && (wait < 0 || left < wait)) wait = left;
         if (!ReadInput(wait)) return false;
     }
 }
@@ -370,17 +352,15 @@ int TerminalBackend::ReadKey() {
     // The terminal hung up: nobody can answer any more, so the run ends as
     // Ctrl-Break ends it.
     if (!WaitForKey(-1)) return kCtrlBreak;
-    int key = keys_.front();
-    keys_.pop_front();
-    return key;
+    return keys_.TakeKey();
 }
 
 bool TerminalBackend::KeyPressed() {
     Flush();
-    if (!keys_.empty()) return true;
+    if (keys_.HasKey()) return true;
     ReadInput(0);
     // Bytes of a key that has begun: it is settled within the ESC timeout.
-    return WaitForKey(input_.empty() ? 0 : kEscTimeoutMs);
+    return WaitForKey(keys_.HasPendingBytes() ? kEscTimeoutMs : 0);
 }
 
 void TerminalBackend::Delay(int milliseconds) {
@@ -400,13 +380,8 @@ bool TerminalBackend::ReadCursorBack(int& column, int& row) {
     Flush();
     std::uint32_t start = MonotonicMs();
     for (;;) {
-        std::size_t length = 0;
-        std::size_t at = FindCursorReport(input_, length, row, column);
-        if (at != std::string::npos) {
-            // Keys typed around the answer stay for the program.
-            input_.erase(at, length);
-            return true;
-        }
+        // Keys typed around the answer stay for the program.
+        if (keys_.TakeCursorReport(column, row)) return true;
         int left = kCursorReportTimeoutMs - static_cast<int>(MonotonicMs() - start);
         if (left <= 0 || !ReadInput(left)) return false;
     }

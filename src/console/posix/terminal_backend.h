@@ -11,11 +11,11 @@
 #include <termios.h>
 
 #include <cstdint>
-#include <deque>
 #include <string>
 #include <vector>
 
 #include "console/backend.h"
+#include "console/posix/key_queue.h"
 #include "console/posix/terminal_renderer.h"
 
 namespace tolma {
@@ -56,8 +56,6 @@ class TerminalBackend : public Backend {
     // Reads what the terminal has sent, waiting up to `timeoutMs` (-1: no
     // limit) for the first byte. Answers false when the terminal is gone.
     bool ReadInput(int timeoutMs);
-    // Decodes waiting input into keys; `timedOut` settles a partial key.
-    void DecodeInput(bool timedOut);
     // Waits up to `timeoutMs` for a key to be decoded (-1: no limit).
     bool WaitForKey(int timeoutMs);
     // Asks the terminal where its cursor is; false when it does not answer.
@@ -76,9 +74,7 @@ class TerminalBackend : public Backend {
     int fd_;
     termios saved_{};
     std::string output_;
-    std::string input_;
-    std::deque<int> keys_;  // decoded key bytes, 0 and scan code in turn
-    std::uint32_t lastInputTick_ = 0;
+    KeyQueue keys_;
     bool terminalGone_ = false;
     bool firstPresent_ = true;
     // The terminal answered the cursor-position question; once it has not,
