@@ -3,13 +3,13 @@
 #include "config/config_file.h"
 
 #include <cerrno>
-#include <cstdio>
 #include <filesystem>
 #include <string>
 #include <system_error>
 
 #include "config/setup_screen.h"
 #include "config/startup_checks.h"
+#include "console/file.h"
 #include "console/run_time_error.h"
 #include "console/text_file.h"
 #include "console/utilities.h"
@@ -25,27 +25,24 @@ constexpr int kAccessDenied = 5;
 constexpr int kDiskReadError = 100;
 
 // Opens the record file for reading and writing, as a file of records is
-// opened, so a read-only TOLMA.CFG fails already here.
-std::FILE* OpenRecordFile(const std::string& name, IoDirection direction) {
-    errno = 0;
-    std::FILE* file = std::fopen(name.c_str(), "r+b");
-    if (!file) ThrowIoError(errno ? errno : EACCES, direction);
-    if (MarkedReadOnly(name)) {
-        std::fclose(file);
-        ThrowRunTimeError(kAccessDenied);
-    }
+// opened, so a read-only TOLMA.CFG fails already here. A FIFO or device in
+// its place is refused, never waited on.
+File OpenRecordFile(const std::string& name, IoDirection direction) {
+    File file = File::TryOpen(name, platform::Access::ReadWrite);
+    if (!file.IsOpen()) ThrowIoError(errno ? errno : EACCES, direction);
+    if (MarkedReadOnly(name)) ThrowRunTimeError(kAccessDenied);
     return file;
 }
 
 std::array<std::uint8_t, kConfigRecordSize> ReadFirstRecord(const std::string& name) {
-    std::FILE* file = OpenRecordFile(name, IoDirection::Read);
+    File file = OpenRecordFile(name, IoDirection::Read);
     std::array<std::uint8_t, kConfigRecordSize> bytes{};
-    errno = 0;
-    std::size_t got = std::fread(bytes.data(), 1, bytes.size(), file);
-    int error = errno;
-    bool failed = std::ferror(file) != 0;
-    std::fclose(file);
-    if (failed) ThrowIoError(error ? error : EIO, IoDirection::Read);
+    std::size_t got = 0;
+    while (got < bytes.size()) {
+        std::size_t n = file.Read(reinterpret_cast<char*>(bytes.data()) + got, bytes.size() - got);
+        if (n == 0) break;
+        got += n;
+    }
     // A file shorter than one record cannot be read as one.
     if (got < bytes.size()) ThrowRunTimeError(kDiskReadError);
     return bytes;
@@ -60,7 +57,7 @@ void CheckWritable(const std::string& name) {
     fs::path directory = fs::path(name).parent_path();
     if (!directory.empty() && !fs::is_directory(directory, error)) ThrowRunTimeError(kPathNotFound);
     if (fs::exists(fs::path(name), error) && !fs::is_directory(fs::path(name), error))
-        std::fclose(OpenRecordFile(name, IoDirection::Write));
+        OpenRecordFile(name, IoDirection::Write);
 }
 
 // A name that is there but cannot be read is no missing file: reading it

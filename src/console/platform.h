@@ -1,10 +1,19 @@
 // File-system and process facts that differ between hosts. One
-// implementation per platform folder, chosen by the build.
+// implementation per platform folder, chosen by the build. Every open of a
+// file by the program goes through the handle calls here, so the rules for
+// opening (never block, never follow a link where the name is one of the
+// program's own, create only what is not there) hold in one place per host.
 #pragma once
 
+#include <cstdint>
 #include <cstdio>
+#include <memory>
 #include <string>
 #include <vector>
+
+namespace tolma {
+class Backend;
+}
 
 namespace tolma::platform {
 
@@ -15,27 +24,83 @@ bool LoneLfEndsLine();
 // Whether file names compare without regard to case on this host.
 bool CaseInsensitiveNames();
 
-// True when the name can be opened for reading as a file (not a directory).
+// An open file of the host: a descriptor on POSIX, a HANDLE on Win32.
+using FileHandle = std::intptr_t;
+inline constexpr FileHandle kNoFile = -1;
+
+enum class Access { Read, ReadWrite };
+
+// Opens an existing file. It never blocks (a FIFO or a device under the
+// name opens without waiting for a peer) and anything but a regular file is
+// refused; with `noFollow` a symbolic link (a reparse point) is refused too.
+// Returns kNoFile with errno set.
+FileHandle OpenExisting(const std::string& name, Access access, bool noFollow);
+// Creates a file that is not there yet, never through a link: owner-only
+// (0600) or with the modes a new file gets. Returns kNoFile with errno set
+// (EEXIST when anything holds the name).
+FileHandle CreateNew(const std::string& name, bool ownerOnly);
+// Creates a new, uniquely named owner-only file in the directory of
+// `beside`; sets `path` to its name. Returns kNoFile with errno set.
+FileHandle CreateUniqueBeside(const std::string& beside, std::string& path);
+
+// Reads up to `size` bytes; answers how many (0 at the end), -1 on failure.
+long long ReadHandle(FileHandle file, void* into, std::size_t size);
+// Writes all `size` bytes; answers whether it did.
+bool WriteHandle(FileHandle file, const void* from, std::size_t size);
+bool SeekHandle(FileHandle file, std::uint64_t position);
+// The file's size, or -1 on failure.
+long long HandleSize(FileHandle file);
+bool SyncHandle(FileHandle file);
+bool TruncateHandle(FileHandle file, std::uint64_t size);
+// Closes; answers whether the close reported no error.
+bool CloseFile(FileHandle file);
+
+// What an open file is.
+struct HandleFacts {
+    unsigned links = 1;  // names the file has
+    unsigned mode = 0;   // permission bits (POSIX), 0 on Win32
+};
+bool FactsOf(FileHandle file, HandleFacts& facts);
+// Gives an open file permission bits (POSIX; setuid, setgid and sticky are
+// never given); a no-op on Win32.
+bool SetHandleMode(FileHandle file, unsigned mode);
+// The bits a new file does not get (the POSIX umask); 0 on Win32.
+unsigned CreationMask();
+
+// True when the name can be opened for reading as a regular file.
 bool CanOpenForReading(const std::string& name);
 // True when the name exists and is a directory.
 bool IsDirectory(const std::string& name);
-// Deletes a file; answers whether it did.
+
+// What a name is, without following a link.
+enum class EntryKind { Missing, Regular, Link, Directory, Other };
+EntryKind KindOf(const std::string& name);
+// The path a name reaches when its links are followed; the name itself when
+// it is no link or cannot be resolved.
+std::string ResolvedPath(const std::string& name);
+// True when both names reach the same directory entry's file.
+bool SameFile(const std::string& a, const std::string& b);
+
+// Deletes a file (a link itself, never what it points to); answers whether
+// it did.
 bool DeleteFile(const std::string& name);
-// Moves a file without ever replacing an existing one (the DOS rename); a
-// move across file systems copies and deletes. Answers whether it moved.
-bool MoveNoReplace(const std::string& from, const std::string& to);
+
+enum class MoveResult { Moved, NameTaken, OtherFileSystem, Failed };
+// Moves a file in one step without ever replacing an existing one (the DOS
+// rename). A move to another file system is answered, not tried.
+MoveResult MoveNoReplace(const std::string& from, const std::string& to);
 // Puts `from` in the place of `to` in one step, replacing it; throws a
 // run-time error when that cannot be done (`from` then stays).
 void ReplaceFile(const std::string& from, const std::string& to);
 
-// Opens a file for writing, created anew (truncated). `ownerOnly` gives it
-// mode 0600 on POSIX. Returns null with errno set on failure.
-std::FILE* CreateForWriting(const std::string& name, bool ownerOnly);
-// Creates a new, uniquely named file in the directory of `beside`, readable
-// by its owner only; sets `path` to its name. Returns null on failure.
-std::FILE* CreateTempBeside(const std::string& beside, std::string& path);
-// Flushes a written file to the disk; answers whether it succeeded.
-bool SyncFile(std::FILE* file);
+// Cuts an open stream to `size` bytes; answers whether it did.
+bool TruncateFile(std::FILE* file, unsigned long long size);
+
+// Tries once to take the lock on `name` (created owner-only, never through
+// a link). EWOULDBLOCK: another process holds it.
+FileHandle TakeLock(const std::string& name);
+// Gives the lock up and removes the lock file.
+void ReleaseLock(FileHandle lock, const std::string& name);
 
 // The full path of the running executable.
 std::string ExecutablePath();
@@ -44,30 +109,15 @@ std::string ExecutablePath();
 // order the system gives them.
 std::vector<std::string> FindFiles(const std::string& directory, const std::string& pattern);
 
-}  // namespace tolma::platform
-
-namespace tolma::platform {
-// Cuts an open file to `size` bytes; answers whether it did.
-bool TruncateFile(std::FILE* file, unsigned long long size);
-}  // namespace tolma::platform
-
-#include <memory>
-
-namespace tolma {
-class Backend;
-}
-
-namespace tolma::platform {
 // The host's console backend (the terminal on POSIX, the console on Win32).
 // Puts the console in the mode the program needs; its destructor, and every
 // way out of the process, restores it.
 std::unique_ptr<Backend> CreateConsoleBackend();
-}  // namespace tolma::platform
 
-namespace tolma::platform {
 // The PGP program's file name, appended to PgpPath: "pgp" on POSIX, "PGP.EXE"
 // on Win32.
 const char* PgpProgramName();
+
 }  // namespace tolma::platform
 
 #include <cstddef>

@@ -26,7 +26,11 @@ int DosErrorNumber(int systemError, IoDirection direction) {
         case ENFILE: return 4;
         case EACCES:
         case EPERM:
-        case EISDIR: return 5;
+        case EISDIR:
+        // A link where the program's own file must be, or a name taken
+        // by something the program will not write through.
+        case ELOOP:
+        case EEXIST: return 5;
         case EBADF: return 6;
         case EXDEV: return 17;
         case ENOSPC:

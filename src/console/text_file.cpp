@@ -1,7 +1,8 @@
 #include "console/text_file.h"
 
+#include <algorithm>
 #include <cerrno>
-#include <cstdio>
+#include <cstring>
 #include <filesystem>
 
 #include "console/platform.h"
@@ -11,36 +12,21 @@ namespace tolma {
 
 namespace {
 
-constexpr std::size_t kBlock = 16384;
+constexpr std::size_t kBlock = 1 << 16;
 constexpr char kEndOfFile = 0x1A;
-
-std::FILE* OpenForReading(const std::string& name) {
-    errno = 0;
-    std::FILE* file = std::fopen(name.c_str(), "rb");
-    if (!file) ThrowIoError(errno ? errno : ENOENT, IoDirection::Read);
-    return file;
-}
 
 }  // namespace
 
-TextReader::TextReader(const std::string& name)
-    : file_(OpenForReading(name)), buffer_(kBlock), loneLfEnds_(platform::LoneLfEndsLine()) {}
+TextReader::TextReader(const std::string& name) : TextReader(File::Open(name)) {}
 
-TextReader::~TextReader() { Close(); }
-
-void TextReader::Close() {
-    if (file_) std::fclose(file_);
-    file_ = nullptr;
-}
+TextReader::TextReader(File file)
+    : file_(std::move(file)), buffer_(kBlock), loneLfEnds_(platform::LoneLfEndsLine()) {}
 
 void TextReader::Fill() {
     if (endOfData_ || position_ < filled_) return;
     position_ = 0;
-    filled_ = file_ ? std::fread(buffer_.data(), 1, buffer_.size(), file_) : 0;
-    if (filled_ == 0) {
-        if (file_ && std::ferror(file_)) ThrowIoError(errno ? errno : EIO, IoDirection::Read);
-        endOfData_ = true;
-    }
+    filled_ = file_.IsOpen() ? file_.Read(buffer_.data(), buffer_.size()) : 0;
+    if (filled_ == 0) endOfData_ = true;
 }
 
 int TextReader::Peek() {
@@ -60,9 +46,9 @@ Str255 TextReader::ReadLine(std::size_t limit) {
     for (;;) {
         int c = Peek();
         if (c < 0 || c == kEndOfFile) return line;
-        Advance();
+        ++position_;
         if (c == '\r') {
-            if (Peek() == '\n') Advance();
+            if (Peek() == '\n') ++position_;
             return line;
         }
         if (c == '\n' && loneLfEnds_) return line;
@@ -70,37 +56,30 @@ Str255 TextReader::ReadLine(std::size_t limit) {
     }
 }
 
-OutputFile::OutputFile(const std::string& name, bool ownerOnly) : name_(name) {
-    errno = 0;
-    file_ = platform::CreateForWriting(name, ownerOnly);
-    if (!file_) ThrowIoError(errno ? errno : EACCES, IoDirection::Write);
-}
+OutputFile::OutputFile(const std::string& name, bool ownerOnly)
+    : OutputFile(File::Create(name, ownerOnly)) {}
 
-OutputFile::OutputFile(std::FILE* file, std::string name) : file_(file), name_(std::move(name)) {}
-
-OutputFile::~OutputFile() {
-    if (file_) std::fclose(file_);
-}
+OutputFile::OutputFile(File file) : file_(std::move(file)), buffer_(kBlock) {}
 
 void OutputFile::Write(std::string_view bytes) {
-    if (bytes.empty()) return;
-    errno = 0;
-    if (std::fwrite(bytes.data(), 1, bytes.size(), file_) != bytes.size())
-        ThrowIoError(errno ? errno : ENOSPC, IoDirection::Write);
+    written_ += bytes.size();
+    if (used_ + bytes.size() > buffer_.size()) Flush();
+    if (bytes.size() >= buffer_.size()) return file_.Write(bytes);
+    std::memcpy(buffer_.data() + used_, bytes.data(), bytes.size());
+    used_ += bytes.size();
+}
+
+void OutputFile::Flush() {
+    std::size_t used = used_;
+    used_ = 0;
+    file_.Write(std::string_view(buffer_.data(), used));
 }
 
 void OutputFile::Close(bool sync) {
-    if (!file_) return;
-    std::FILE* file = file_;
-    file_ = nullptr;
-    errno = 0;
-    bool flushed = std::fflush(file) == 0;
-    int error = errno;
-    bool synced = !sync || !flushed || platform::SyncFile(file);
-    if (flushed && !synced) error = errno;
-    bool closed = std::fclose(file) == 0;
-    if (flushed && synced && !closed) error = errno;
-    if (!flushed || !synced || !closed) ThrowIoError(error ? error : EIO, IoDirection::Write);
+    if (!file_.IsOpen()) return;
+    Flush();
+    if (sync) file_.Sync();
+    file_.Close();
 }
 
 bool MarkedReadOnly(const std::string& name) {
@@ -114,93 +93,104 @@ bool MarkedReadOnly(const std::string& name) {
 }
 
 void RequireWritable(const std::string& name) {
-    errno = 0;
-    std::FILE* file = std::fopen(name.c_str(), "r+b");
-    if (!file) {
+    File file = File::TryOpen(name, platform::Access::ReadWrite);
+    if (!file.IsOpen()) {
         if (errno == ENOENT) return;
         ThrowIoError(errno ? errno : EACCES, IoDirection::Write);
     }
-    std::fclose(file);
+    file = File();
     if (MarkedReadOnly(name)) ThrowIoError(EACCES, IoDirection::Write);
 }
 
-std::uint64_t AppendPosition(const std::string& name) {
-    std::FILE* file = OpenForReading(name);
-    std::fseek(file, 0, SEEK_END);
-    long size = std::ftell(file);
-    long start = size > 128 ? size - 128 : 0;
-    std::fseek(file, start, SEEK_SET);
-    char tail[128];
-    std::size_t got = std::fread(tail, 1, sizeof tail, file);
-    std::fclose(file);
-    for (std::size_t i = 0; i < got; ++i)
-        if (tail[i] == kEndOfFile) return static_cast<std::uint64_t>(start) + i;
-    return static_cast<std::uint64_t>(size < 0 ? 0 : size);
-}
-
 void CopyBytes(const std::string& source, OutputFile& out, std::uint64_t limit) {
-    std::FILE* in = OpenForReading(source);
-    std::vector<char> block(kBlock);
-    try {
-        while (limit > 0) {
-            std::size_t want = limit < block.size() ? static_cast<std::size_t>(limit) : block.size();
-            std::size_t got = std::fread(block.data(), 1, want, in);
-            if (got == 0) {
-                if (std::ferror(in)) ThrowIoError(errno ? errno : EIO, IoDirection::Read);
-                break;
-            }
-            out.Write(std::string_view(block.data(), got));
-            limit -= got;
-        }
-    } catch (...) {
-        std::fclose(in);
-        throw;
-    }
-    std::fclose(in);
-}
-
-void RewriteFile(const std::string& target, const std::function<void(OutputFile&)>& write,
-                 bool sync) {
-    // The replace itself would go through on a read-only file; writing it
-    // in place would not.
-    RequireWritable(target);
-    std::string tempName;
-    errno = 0;
-    std::FILE* temp = platform::CreateTempBeside(target, tempName);
-    if (!temp) ThrowIoError(errno ? errno : EACCES, IoDirection::Write);
-    try {
-        OutputFile out(temp, tempName);
-        write(out);
-        out.Close(sync);
-        platform::ReplaceFile(tempName, target);
-    } catch (...) {
-        platform::DeleteFile(tempName);
-        throw;
-    }
-}
-
-void AppendToFileSafely(const std::string& target, std::string_view bytes) {
-    std::uint64_t keep = AppendPosition(target);
-    RewriteFile(target, [&](OutputFile& out) {
-        CopyBytes(target, out, keep);
-        out.Write(bytes);
-    });
+    out.Flush();
+    File in = File::Open(source);
+    CopyBytes(in, out.file(), limit);
 }
 
 namespace {
 
-// Puts back what an append in place overwrote from `at`, and cuts what it added.
-void PutBack(const std::string& target, std::uint64_t at, const char* saved, std::size_t size) {
-    std::FILE* file = std::fopen(target.c_str(), "r+b");
-    if (!file) return;
-    std::fseek(file, static_cast<long>(at), SEEK_SET);
-    std::fwrite(saved, 1, size, file);
-    std::fflush(file);
-    platform::TruncateFile(file, at + size);
-    std::fclose(file);
+// What the file now under the name is: its links and its permission bits.
+struct TargetFacts {
+    bool exists = false;
+    platform::HandleFacts facts;
+};
+
+TargetFacts FactsOfTarget(const std::string& path) {
+    TargetFacts target;
+    File file = File::TryOpen(path);
+    if (file.IsOpen()) target.exists = platform::FactsOf(file.handle(), target.facts);
+    return target;
+}
+
+// The permissions a new version gets: the old file's without setuid, setgid
+// and sticky; for a file made anew those a file created in its place gets.
+unsigned NewVersionMode(const TargetFacts& target) {
+    if (target.exists) return target.facts.mode & 0777;
+    return 0666 & ~platform::CreationMask();
+}
+
+// Overwrites the file under `path` with the complete copy `scratch`, so that
+// every hard link sees the new text; the copy stays until this succeeded.
+void CopyOverInPlace(File& scratch, const std::string& path) {
+    File target = File::Open(path, platform::Access::ReadWrite);
+    scratch.Seek(0);
+    std::uint64_t size = scratch.Size();
+    CopyBytes(scratch, target, size);
+    target.Truncate(size);
+    target.Sync();
+    target.Close();
 }
 
 }  // namespace
+
+void RewriteFile(const std::string& target, const std::function<void(OutputFile&)>& write,
+                 bool sync) {
+    // A link is followed to its target, which is rewritten there.
+    const std::string path = platform::ResolvedPath(target);
+    // The replace itself would go through on a read-only file; writing it
+    // in place would not.
+    RequireWritable(path);
+    TargetFacts facts = FactsOfTarget(path);
+    File scratchFile = File::CreateBeside(path);
+    const std::string scratchName = scratchFile.name();
+    try {
+        platform::SetHandleMode(scratchFile.handle(), NewVersionMode(facts));
+        OutputFile out(std::move(scratchFile));
+        write(out);
+        out.Close(sync);
+        if (facts.exists && facts.facts.links > 1) {
+            try {
+                File copy = File::Open(scratchName);
+                CopyOverInPlace(copy, path);
+                copy = File();
+                platform::DeleteFile(scratchName);
+                return;
+            } catch (const RunTimeError&) {
+                // The name must not keep a text cut short: the complete copy
+                // takes it, though the other names keep what they had.
+            }
+        }
+        platform::ReplaceFile(scratchName, path);
+    } catch (...) {
+        platform::DeleteFile(scratchName);
+        throw;
+    }
+}
+
+void AppendByRewrite(const std::string& target, const std::function<void(OutputFile&)>& write) {
+    const std::string path = platform::ResolvedPath(target);
+    std::uint64_t keep = AppendPosition(path);
+    RewriteFile(path, [&](OutputFile& out) {
+        // Closed before the replace: Win32 replaces no file that is open.
+        CopyBytes(path, out, keep);
+        write(out);
+    });
+}
+
+void AppendToFileSafely(const std::string& target, std::string_view bytes) {
+    AppendByRewrite(target, [&](OutputFile& out) { out.Write(bytes); });
+}
 
 void AppendToFileInPlace(const std::string& target, std::string_view bytes) {
     AppendToFileInPlace(target, [&](OutputFile& out) { out.Write(bytes); });
@@ -208,33 +198,97 @@ void AppendToFileInPlace(const std::string& target, std::string_view bytes) {
 
 void AppendToFileInPlace(const std::string& target,
                          const std::function<void(OutputFile&)>& write) {
-    std::uint64_t at = AppendPosition(target);
     RequireWritable(target);
-    errno = 0;
-    std::FILE* file = std::fopen(target.c_str(), "r+b");
-    if (!file) ThrowIoError(errno ? errno : EACCES, IoDirection::Write);
-    // What lies after the 1Ah (at most 127 bytes) is kept to put back on failure.
-    std::fseek(file, static_cast<long>(at), SEEK_SET);
-    char saved[128];
-    std::size_t savedSize = std::fread(saved, 1, sizeof saved, file);
-    std::fseek(file, static_cast<long>(at), SEEK_SET);
+    File file = File::Open(target, platform::Access::ReadWrite);
+    const std::uint64_t size = file.Size();
+    const std::uint64_t at = AppendPosition(file);
+    // What lies from the append point on (a run of 1Ah) is kept to put back
+    // on failure.
+    std::vector<char> saved(static_cast<std::size_t>(std::min<std::uint64_t>(size - at, kBlock)));
+    file.Seek(at);
+    std::size_t savedSize = 0;
+    while (savedSize < saved.size()) {
+        std::size_t n = file.Read(saved.data() + savedSize, saved.size() - savedSize);
+        if (n == 0) break;
+        savedSize += n;
+    }
+    file.Seek(at);
+    const platform::FileHandle handle = file.handle();
+    OutputFile out(std::move(file));
     try {
-        // Closed before the handler runs, so nothing buffered reaches the
-        // file after it is put back.
-        OutputFile out(file, target);
         write(out);
-        errno = 0;
-        if (std::fflush(file) != 0) ThrowIoError(errno ? errno : ENOSPC, IoDirection::Write);
-        long end = std::ftell(file);
+        out.Flush();
         // Appending at a 1Ah truncates the file there, as the old bytes meant nothing.
-        if (end >= 0 && static_cast<std::uint64_t>(end) < at + savedSize &&
-            !platform::TruncateFile(file, static_cast<std::uint64_t>(end)))
-            ThrowIoError(errno ? errno : EIO, IoDirection::Write);
+        if (out.Written() < size - at) out.file().Truncate(at + out.Written());
         out.Close();
     } catch (...) {
-        PutBack(target, at, saved, savedSize);
+        int error = errno;
+        if (out.file().IsOpen()) {
+            platform::SeekHandle(handle, at);
+            platform::WriteHandle(handle, saved.data(), savedSize);
+            platform::TruncateHandle(handle, at + savedSize);
+        }
+        errno = error;
         throw;
     }
+}
+
+namespace {
+
+// Whether the byte at `p` of `bytes` (the file's bytes from offset `base`)
+// begins a line: it follows a CR, or an LF that ends a line.
+bool AtLineStart(const char* bytes, std::size_t p, std::uint64_t base, bool loneLfEnds) {
+    if (base + p == 0) return true;
+    char before = bytes[p - 1];
+    if (before == '\r') return true;
+    if (before != '\n') return false;
+    return loneLfEnds || (base + p >= 2 && bytes[p - 2] == '\r');
+}
+
+}  // namespace
+
+bool HasLineStartingWith(const std::string& name, std::string_view text) {
+    if (text.empty()) return true;
+    constexpr std::size_t kScanBlock = 1 << 20;
+    const bool loneLfEnds = platform::LoneLfEndsLine();
+    File file = File::Open(name);
+    std::vector<char> buffer(kScanBlock + text.size() + 2);
+    char* bytes = buffer.data();
+    std::uint64_t base = 0;  // the file offset of bytes[0]
+    std::size_t have = 0, from = 0;
+    bool atEnd = false;
+    while (!atEnd) {
+        std::size_t got = file.Read(bytes + have, kScanBlock);
+        if (got == 0) atEnd = true;
+        // The file ends at its first 1Ah.
+        if (const void* mark = std::memchr(bytes + have, kEndOfFile, got)) {
+            got = static_cast<std::size_t>(static_cast<const char*>(mark) - (bytes + have));
+            atEnd = true;
+        }
+        have += got;
+        std::size_t p = from;
+        while (p < have) {
+            const void* hit = std::memchr(bytes + p, text[0], have - p);
+            if (!hit) {
+                p = have;
+                break;
+            }
+            p = static_cast<std::size_t>(static_cast<const char*>(hit) - bytes);
+            if (p + text.size() > have) break;  // the rest comes with the next block
+            if (std::memcmp(bytes + p, text.data(), text.size()) == 0 &&
+                AtLineStart(bytes, p, base, loneLfEnds))
+                return true;
+            ++p;
+        }
+        // Kept for the next block: the two bytes that tell a line start, and
+        // a candidate that the block cut.
+        std::size_t keep = p >= 2 ? p - 2 : 0;
+        std::memmove(bytes, bytes + keep, have - keep);
+        base += keep;
+        have -= keep;
+        from = p - keep;
+    }
+    return false;
 }
 
 }  // namespace tolma

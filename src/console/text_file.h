@@ -1,17 +1,18 @@
 // Text files with the program's line rules: a line ends at CR (an LF right
 // after it belongs to the line end; on POSIX a lone LF ends a line too), a
 // line is taken up to its first 255 characters and the rest skipped, and a
-// 1Ah byte ends the file. Text is written with CR LF. Every failure is a
-// run-time error.
+// 1Ah byte ends the file. Text is written with CR LF unless the caller names
+// another line end. Every failure is a run-time error. All of it is built on
+// the one file type (console/file.h).
 #pragma once
 
 #include <cstdint>
-#include <cstdio>
 #include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "console/file.h"
 #include "console/text.h"
 
 namespace tolma {
@@ -19,9 +20,9 @@ namespace tolma {
 // Reads a text file line by line, streaming: memory does not grow with the
 // file.
 class TextReader {
-public:
+  public:
     explicit TextReader(const std::string& name);
-    ~TextReader();
+    explicit TextReader(File file);
     TextReader(const TextReader&) = delete;
     TextReader& operator=(const TextReader&) = delete;
 
@@ -29,43 +30,52 @@ public:
     bool AtEof();
     // The next line, cut to `limit` characters; the empty text past the end.
     Str255 ReadLine(std::size_t limit = 255);
-    void Close();
+    void Close() { file_ = File(); }
 
-private:
+  private:
     int Peek();
-    void Advance() { ++position_; }
     void Fill();
 
-    std::FILE* file_ = nullptr;
+    File file_;
     std::vector<char> buffer_;
     std::size_t position_ = 0, filled_ = 0;
     bool endOfData_ = false;
     bool loneLfEnds_;
 };
 
-// A file being written, every write checked.
+// A file being written through a buffer, every write checked.
 class OutputFile {
-public:
-    // Creates (or truncates) the file. `ownerOnly` gives it mode 0600.
+  public:
+    // Creates the file anew (whatever held the name is removed, never
+    // followed). `ownerOnly` gives it mode 0600.
     explicit OutputFile(const std::string& name, bool ownerOnly = false);
-    // Adopts an open file (the temporary of a replace).
-    OutputFile(std::FILE* file, std::string name);
-    ~OutputFile();
+    // Adopts an open file (the scratch file of a replace).
+    explicit OutputFile(File file);
     OutputFile(const OutputFile&) = delete;
     OutputFile& operator=(const OutputFile&) = delete;
 
     void Write(std::string_view bytes);
     void WriteLine(std::string_view text) {
         Write(text);
-        Write("\r\n");
+        Write(lineEnd_);
     }
-    // Flushes to the disk and closes; a failure is a write error.
+    // The line end WriteLine writes (CR LF unless set).
+    void SetLineEnd(std::string_view lineEnd) { lineEnd_ = lineEnd; }
+    // Passes the buffered bytes to the file.
+    void Flush();
+    // Flushes (to the disk with `sync`) and closes; a failure is a write error.
     void Close(bool sync = false);
-    std::FILE* handle() { return file_; }
+    const std::string& name() const { return file_.name(); }
+    File& file() { return file_; }
+    // Bytes handed to Write so far.
+    std::uint64_t Written() const { return written_; }
 
-private:
-    std::FILE* file_ = nullptr;
-    std::string name_;
+  private:
+    File file_;
+    std::vector<char> buffer_;
+    std::size_t used_ = 0;
+    std::uint64_t written_ = 0;
+    std::string lineEnd_ = "\r\n";
 };
 
 // True when nobody may write the file: a read-only file, for root too, as
@@ -77,17 +87,22 @@ bool MarkedReadOnly(const std::string& name);
 // holds for the superuser too), is a run-time error. A missing name passes.
 void RequireWritable(const std::string& name);
 
-// Where appending starts: the first 1Ah within the last 128 bytes, or the end.
-std::uint64_t AppendPosition(const std::string& name);
-
 // Builds a new version of `target` in a private file beside it and puts it in
 // the target's place in one step: at every moment the target holds either its
 // old or its new content. `write` produces the new content; on any failure
-// the temporary is removed and the target is left as it was. `sync` puts the
-// new content on the disk before the replace; a new file whose loss costs
-// nothing (no old content to keep) may skip it.
+// the scratch file is removed and the target is left as it was. A target
+// that is a symbolic link is replaced at the path it points to (the link
+// stays); one with other hard links is rewritten in place from the complete
+// copy, so every name sees the new text. The new version keeps the target's
+// permissions, less setuid, setgid and sticky. `sync` puts the new content
+// on the disk before the replace; a new file whose loss costs nothing (no
+// old content to keep) may skip it.
 void RewriteFile(const std::string& target, const std::function<void(OutputFile&)>& write,
                  bool sync = true);
+
+// Rewrites `target` as its bytes up to the append position (the 1Ah rule)
+// followed by what `write` adds.
+void AppendByRewrite(const std::string& target, const std::function<void(OutputFile&)>& write);
 
 // Appends text to a file (the 1Ah rule applies) by rewriting it whole, so a
 // failure leaves the old content complete. For the message file.
@@ -102,9 +117,12 @@ void AppendToFileInPlace(const std::string& target, std::string_view bytes);
 void AppendToFileInPlace(const std::string& target,
                          const std::function<void(OutputFile&)>& write);
 
-// Copies the bytes of `source` into `out` in blocks; read errors are
-// run-time errors. Stops after `limit` bytes.
-void CopyBytes(const std::string& source, OutputFile& out,
-               std::uint64_t limit = UINT64_MAX);
+// Copies the bytes of `source` into `out`; read errors are run-time errors.
+// Stops after `limit` bytes.
+void CopyBytes(const std::string& source, OutputFile& out, std::uint64_t limit = UINT64_MAX);
+
+// Whether a line of the file begins with `text`, by the reading rules above
+// (the file ends at its first 1Ah), at the speed of a memory search.
+bool HasLineStartingWith(const std::string& name, std::string_view text);
 
 }  // namespace tolma

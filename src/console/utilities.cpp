@@ -1,8 +1,8 @@
 #include "console/utilities.h"
 
 #include <cerrno>
-#include <cstdio>
-#include <vector>
+
+#include "console/file.h"
 
 #include "console/platform.h"
 #include "console/run_time_error.h"
@@ -17,69 +17,91 @@ bool EraseFile(std::string_view name) { return platform::DeleteFile(std::string(
 
 namespace {
 
+// A complete copy of `from` in a private file beside `to`, synced, with
+// `from`'s permissions (less setuid, setgid and sticky). Answers the file,
+// or an empty one when `from` cannot be opened. A failure of the copy
+// itself is a run-time error, and the partial copy is gone.
+File CopyBeside(const std::string& from, const std::string& to, std::size_t block,
+                std::string& copyName) {
+    File in = File::TryOpen(from);
+    if (!in.IsOpen()) return File();
+    File out = File::CreateBeside(to);
+    copyName = out.name();
+    try {
+        platform::HandleFacts facts;
+        if (platform::FactsOf(in.handle(), facts)) platform::SetHandleMode(out.handle(), facts.mode);
+        CopyBytes(in, out, UINT64_MAX, block);
+        out.Sync();
+    } catch (...) {
+        out = File();
+        platform::DeleteFile(copyName);
+        throw;
+    }
+    return out;
+}
+
 // The Win32 move: a copy in blocks of 64000 bytes that replaces the new
 // name. The blocks go to a private file beside the new name, which takes
 // that name in one step only once the copy is complete: a copy cut short
 // (a full disk, a read error) leaves both the old file and whatever held
 // the new name as they were, never a truncated message.
 int CopyOver(const std::string& from, const std::string& to) {
-    std::FILE* in = std::fopen(from.c_str(), "rb");
-    if (!in) return 1;
+    if (!platform::CanOpenForReading(from)) return 1;
     // An existing new name must be one that could be opened for writing (not
     // read-only, not a directory, not locked), as the plain copy would need.
-    errno = 0;
-    if (std::FILE* probe = std::fopen(to.c_str(), "r+b")) {
-        std::fclose(probe);
-    } else if (errno != ENOENT) {
-        std::fclose(in);
-        return 2;
+    if (platform::KindOf(to) != platform::EntryKind::Missing) {
+        File probe = File::TryOpen(to, platform::Access::ReadWrite);
+        if (!probe.IsOpen() && platform::KindOf(to) != platform::EntryKind::Link) return 2;
     }
-    std::string tempName;
-    std::FILE* out = platform::CreateTempBeside(to, tempName);
-    if (!out) {
-        std::fclose(in);
-        return 2;
-    }
-    std::vector<char> buffer(64000);
-    int failure = 0;
-    IoDirection failedAt = IoDirection::Read;
-    for (;;) {
-        errno = 0;
-        std::size_t got = std::fread(buffer.data(), 1, buffer.size(), in);
-        if (got == 0) {
-            if (std::ferror(in)) failure = errno ? errno : EIO;
-            break;
-        }
-        if (std::fwrite(buffer.data(), 1, got, out) < got) {
-            failure = errno ? errno : ENOSPC;
-            failedAt = IoDirection::Write;
-            break;
-        }
-    }
-    std::fclose(in);
-    errno = 0;
-    bool flushed = std::fflush(out) == 0 && platform::SyncFile(out);
-    if (!flushed && !failure) {
-        failure = errno ? errno : ENOSPC;
-        failedAt = IoDirection::Write;
-    }
-    if (std::fclose(out) != 0 && !failure) {
-        failure = errno ? errno : ENOSPC;
-        failedAt = IoDirection::Write;
-    }
-    if (failure) {
-        platform::DeleteFile(tempName);
-        ThrowIoError(failure, failedAt);
-    }
+    std::string copyName;
+    File copy;
     try {
-        platform::ReplaceFile(tempName, to);
+        copy = CopyBeside(from, to, 64000, copyName);
+    } catch (const RunTimeError&) {
+        // No room for the copy beside the new name is a name that cannot be
+        // created; any other failure is reported.
+        if (copyName.empty()) return 2;
+        throw;
+    }
+    if (!copy.IsOpen()) return 1;
+    copy.Close();
+    try {
+        platform::ReplaceFile(copyName, to);
     } catch (const RunTimeError&) {
         // The new name cannot be taken (a read-only file holds it): as when
         // it cannot be created, the old file stays.
-        platform::DeleteFile(tempName);
+        platform::DeleteFile(copyName);
         return 2;
     }
     return 0;
+}
+
+// The DOS move to another file system, as mv does it: the new name is
+// created (never replacing anything) and filled, then the old name goes.
+// Until the copy is complete the old name still holds the file.
+bool CopyAcross(const std::string& from, const std::string& to) {
+    try {
+        File in = File::Open(from);
+        File out = File::CreateExclusive(to);
+        try {
+            platform::HandleFacts facts;
+            if (platform::FactsOf(in.handle(), facts))
+                platform::SetHandleMode(out.handle(), facts.mode);
+            CopyBytes(in, out);
+            out.Sync();
+            out.Close();
+        } catch (const RunTimeError&) {
+            out = File();
+            platform::DeleteFile(to);
+            return false;
+        }
+    } catch (const RunTimeError&) {
+        return false;
+    }
+    if (platform::DeleteFile(from)) return true;
+    // The original could not be removed: the move did not happen.
+    platform::DeleteFile(to);
+    return false;
 }
 
 }  // namespace
@@ -87,7 +109,11 @@ int CopyOver(const std::string& from, const std::string& to) {
 int RenameFile(Edition edition, std::string_view oldName, std::string_view newName) {
     std::string from(oldName), to(newName);
     if (edition == Edition::Win32) return CopyOver(from, to);
-    return platform::MoveNoReplace(from, to) ? 0 : 1;
+    switch (platform::MoveNoReplace(from, to)) {
+        case platform::MoveResult::Moved: return 0;
+        case platform::MoveResult::OtherFileSystem: return CopyAcross(from, to) ? 0 : 1;
+        default: return 1;
+    }
 }
 
 void MoveFile(Edition edition, std::string_view oldName, std::string_view newName) {

@@ -1,11 +1,9 @@
-#include <cerrno>
-#include <cstdio>
 #include <string>
 
 #include "console/input_field.h"
 #include "console/keys.h"
 #include "console/pipe_write.h"
-#include "console/run_time_error.h"
+#include "console/file.h"
 #include "console/text_file.h"
 #include "pgp/message_cycle.h"
 #include "pgp/message_ops.h"
@@ -55,17 +53,10 @@ void RewriteWithoutQuotes(const std::string& message) {
 }
 
 std::string ReadWholeFile(const std::string& name) {
-    errno = 0;
-    std::FILE* file = std::fopen(name.c_str(), "rb");
-    if (!file) ThrowIoError(errno ? errno : ENOENT, IoDirection::Read);
+    File file = File::Open(name);
     std::string bytes;
     char block[16384];
-    std::size_t got;
-    while ((got = std::fread(block, 1, sizeof block, file)) > 0) bytes.append(block, got);
-    bool failed = std::ferror(file) != 0;
-    int error = errno;
-    std::fclose(file);
-    if (failed) ThrowIoError(error ? error : EIO, IoDirection::Read);
+    while (std::size_t got = file.Read(block, sizeof block)) bytes.append(block, got);
     return bytes;
 }
 

@@ -1,8 +1,5 @@
 #include "tags/tag_file.h"
 
-#include <cerrno>
-
-#include "console/run_time_error.h"
 
 namespace tolma {
 
@@ -12,51 +9,20 @@ namespace {
 // beyond the line it takes.
 constexpr std::size_t kChunk = 256;
 
-int SeekTo(std::FILE* file, std::uint64_t position) {
-#ifdef _WIN32
-    return _fseeki64(file, static_cast<long long>(position), SEEK_SET);
-#else
-    return fseeko(file, static_cast<off_t>(position), SEEK_SET);
-#endif
-}
-
-std::uint64_t EndPosition(std::FILE* file) {
-#ifdef _WIN32
-    if (_fseeki64(file, 0, SEEK_END) != 0) return 0;
-    long long end = _ftelli64(file);
-#else
-    if (fseeko(file, 0, SEEK_END) != 0) return 0;
-    long long end = ftello(file);
-#endif
-    return end < 0 ? 0 : static_cast<std::uint64_t>(end);
-}
-
 }  // namespace
 
-TagFile::TagFile(const std::string& name) {
-    errno = 0;
-    file_ = std::fopen(name.c_str(), "r+b");
-    if (!file_) ThrowIoError(errno ? errno : ENOENT, IoDirection::Read);
-    // Reads go straight to the system: a stream buffer would read a whole
-    // block around every position asked for.
-    std::setvbuf(file_, nullptr, _IONBF, 0);
-    size_ = EndPosition(file_);
-}
-
-TagFile::~TagFile() {
-    Close();
-}
-
-void TagFile::Close() {
-    if (file_) std::fclose(file_);
-    file_ = nullptr;
-}
+TagFile::TagFile(const std::string& name)
+    : file_(File::Open(name, platform::Access::ReadWrite)), size_(file_.Size()) {}
 
 std::size_t TagFile::ReadAt(std::uint64_t position, char* buffer, std::size_t count) {
-    errno = 0;
-    if (SeekTo(file_, position) != 0) ThrowIoError(errno ? errno : EIO, IoDirection::Read);
-    std::size_t got = std::fread(buffer, 1, count, file_);
-    if (got < count && std::ferror(file_)) ThrowIoError(errno ? errno : EIO, IoDirection::Read);
+    // Reads go straight to the system: a pick reads only around its line.
+    file_.Seek(position);
+    std::size_t got = 0;
+    while (got < count) {
+        std::size_t n = file_.Read(buffer + got, count - got);
+        if (n == 0) break;
+        got += n;
+    }
     bytesRead_ += got;
     return got;
 }

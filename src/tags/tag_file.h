@@ -4,9 +4,9 @@
 #pragma once
 
 #include <cstdint>
-#include <cstdio>
 #include <string>
 
+#include "console/file.h"
 #include "console/text.h"
 
 namespace tolma {
@@ -16,7 +16,6 @@ class TagFile {
     // Opens for reading and writing, as record files are opened; a file that
     // cannot be opened so (missing, read-only) is a run-time error.
     explicit TagFile(const std::string& name);
-    ~TagFile();
     TagFile(const TagFile&) = delete;
     TagFile& operator=(const TagFile&) = delete;
 
@@ -25,10 +24,10 @@ class TagFile {
     std::size_t ReadAt(std::uint64_t position, char* buffer, std::size_t count);
     // Bytes read since the file was opened.
     std::uint64_t BytesRead() const { return bytesRead_; }
-    void Close();
+    void Close() { file_ = File(); }
 
   private:
-    std::FILE* file_ = nullptr;
+    File file_;
     std::uint64_t size_ = 0;
     std::uint64_t bytesRead_ = 0;
 };

@@ -33,25 +33,14 @@ bool HasControlByte(const char* start, const char* end) {
 }  // namespace
 
 LineSource::LineSource(const std::string& name, std::size_t blockSize)
-    : block_(blockSize), loneLfEnds_(platform::LoneLfEndsLine()) {
-    errno = 0;
-    file_ = std::fopen(name.c_str(), "rb");
-    if (!file_) ThrowIoError(errno ? errno : ENOENT, IoDirection::Read);
-}
-
-LineSource::~LineSource() {
-    if (file_) std::fclose(file_);
-}
+    : file_(File::Open(name)), block_(blockSize), loneLfEnds_(platform::LoneLfEndsLine()) {}
 
 bool LineSource::Fill() {
     if (position_ < filled_) return true;
     if (endOfData_) return false;
     position_ = 0;
-    filled_ = std::fread(block_.data(), 1, block_.size(), file_);
-    if (filled_ == 0) {
-        if (std::ferror(file_)) ThrowIoError(errno ? errno : EIO, IoDirection::Read);
-        endOfData_ = true;
-    }
+    filled_ = file_.Read(block_.data(), block_.size());
+    if (filled_ == 0) endOfData_ = true;
     return filled_ > 0;
 }
 

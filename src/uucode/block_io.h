@@ -3,7 +3,6 @@
 // one fixed buffer whatever the file's size.
 #pragma once
 
-#include <cstdio>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -19,7 +18,6 @@ namespace tolma {
 class LineSource {
   public:
     explicit LineSource(const std::string& name, std::size_t blockSize = 1 << 16);
-    ~LineSource();
     LineSource(const LineSource&) = delete;
     LineSource& operator=(const LineSource&) = delete;
 
@@ -32,7 +30,7 @@ class LineSource {
     bool Fill();
     const char* LineStop(const char* start, const char* end) const;
 
-    std::FILE* file_ = nullptr;
+    File file_;
     std::vector<char> block_;
     std::size_t position_ = 0, filled_ = 0;
     bool endOfData_ = false;

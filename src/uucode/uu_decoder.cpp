@@ -19,10 +19,10 @@ namespace {
 
 constexpr const char* kIndent = "              ";
 
-// Opens with the program's byte-file access (reading and writing); null when
-// that fails.
-std::FILE* OpenByteFile(const std::string& name) {
-    return std::fopen(name.c_str(), "r+b");
+// Opens with the program's byte-file access (reading and writing); an empty
+// File, errno set, when that fails.
+File OpenByteFile(const std::string& name) {
+    return File::TryOpen(name, platform::Access::ReadWrite);
 }
 
 bool AnswerYes(Console& console) {
@@ -36,10 +36,7 @@ bool AnswerYes(Console& console) {
 
 // Whether the target is there, tested by opening it as the decode's rules do.
 bool TargetOpens(const std::string& target) {
-    std::FILE* existing = OpenByteFile(target);
-    if (!existing) return false;
-    std::fclose(existing);
-    return true;
+    return OpenByteFile(target).IsOpen();
 }
 
 // Asks before an existing target is replaced; answers whether to go on.
@@ -53,10 +50,7 @@ bool MayReplaceTarget(Console& console, const std::string& target) {
 // for writing would be: the new file must not take its place by a rename.
 void RefuseReadOnlyTarget(const std::string& target) {
     if (!FileExists(target)) return;
-    errno = 0;
-    std::FILE* existing = OpenByteFile(target);
-    if (!existing) ThrowIoError(errno ? errno : EACCES, IoDirection::Write);
-    std::fclose(existing);
+    if (!OpenByteFile(target).IsOpen()) ThrowIoError(errno ? errno : EACCES, IoDirection::Write);
 }
 
 void ShowAndWait(Console& console, const std::string& text) {
@@ -139,14 +133,9 @@ std::optional<Str255> SafeUuName(std::string_view headerLine) {
 }
 
 std::int64_t FileSizeOf(std::string_view name) {
-    errno = 0;
-    std::FILE* file = OpenByteFile(std::string(name));
-    if (!file) ThrowIoError(errno ? errno : ENOENT, IoDirection::Read);
-    long size = std::fseek(file, 0, SEEK_END) == 0 ? std::ftell(file) : -1L;
-    int error = errno;
-    std::fclose(file);
-    if (size < 0) ThrowIoError(error ? error : EIO, IoDirection::Read);
-    return size;
+    File file = OpenByteFile(std::string(name));
+    if (!file.IsOpen()) ThrowIoError(errno ? errno : ENOENT, IoDirection::Read);
+    return static_cast<std::int64_t>(file.Size());
 }
 
 void DecodeFile(RunState& state, std::string_view scratchFileName, std::string_view directory) {

@@ -24,17 +24,9 @@ namespace {
 // the program, so a read-only file is refused here. Read a block at a time.
 class ByteSource {
   public:
-    explicit ByteSource(const std::string& name) : block_(kUuLineBytes * 1456) {
-        errno = 0;
-        file_ = std::fopen(name.c_str(), "r+b");
-        if (!file_) ThrowIoError(errno ? errno : ENOENT, IoDirection::Read);
-        if (std::fseek(file_, 0, SEEK_END) != 0) Fail();
-        long long size = static_cast<long long>(std::ftell(file_));
-        if (size < 0 || std::fseek(file_, 0, SEEK_SET) != 0) Fail();
-        size_ = size;
-    }
-    ~ByteSource() {
-        if (file_) std::fclose(file_);
+    explicit ByteSource(const std::string& name)
+        : file_(File::Open(name, platform::Access::ReadWrite)), block_(kUuLineBytes * 1456) {
+        size_ = static_cast<long long>(file_.Size());
     }
     ByteSource(const ByteSource&) = delete;
     ByteSource& operator=(const ByteSource&) = delete;
@@ -66,13 +58,11 @@ class ByteSource {
   private:
     bool Fill() {
         position_ = 0;
-        filled_ = std::fread(block_.data(), 1, block_.size(), file_);
-        if (filled_ == 0 && std::ferror(file_)) Fail();
+        filled_ = file_.Read(block_.data(), block_.size());
         return filled_ > 0;
     }
-    [[noreturn]] void Fail() { ThrowIoError(errno ? errno : EIO, IoDirection::Read); }
 
-    std::FILE* file_ = nullptr;
+    File file_;
     long long size_ = 0;
     std::vector<char> block_;
     std::size_t position_ = 0, filled_ = 0;
@@ -138,11 +128,7 @@ void AppendBlock(EncodeRun& run, const std::string& fileName, const std::string&
     if (SameFile(fileName, message)) {
         // The message carried into itself: the block is made from its old
         // content, which an append in place would overwrite at a 1Ah.
-        std::uint64_t keep = AppendPosition(message);
-        return RewriteFile(message, [&](OutputFile& out) {
-            CopyBytes(message, out, keep);
-            WriteBlock(run, out);
-        });
+        return AppendByRewrite(message, block);
     }
     // The old content stays where it is, so it needs no copy and no sync; a
     // failure cuts the unfinished block off again.

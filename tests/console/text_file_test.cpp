@@ -53,22 +53,39 @@ TEST(TextReader, PastTheEndGivesEmptyLinesAndAMissingFileIsARunTimeError) {
     }
 }
 
-TEST(AppendPosition, FirstEofMarkInTheLast128Bytes) {
+// Appending starts at the run of 1Ah bytes that ends the file; text after an
+// inner 1Ah is real text and is never cut.
+TEST(AppendPosition, FirstEofMarkOfTheTrailingRun) {
     test::ScratchDir dir;
-    WriteFile("a", "hello");
-    EXPECT_EQ(AppendPosition("a"), 5u);
-    WriteFile("b", "hello\x1a\x1a");
-    EXPECT_EQ(AppendPosition("b"), 5u);
-    WriteFile("c", "\x1a" + std::string(200, 'x'));  // too far back to count
-    EXPECT_EQ(AppendPosition("c"), 201u);
+    const struct {
+        std::string bytes;
+        std::uint64_t position;
+    } cases[] = {
+        {"", 0},
+        {"hello", 5},
+        {"hello\x1a\x1a", 5},
+        {"\x1a\x1a", 0},
+        {"\x1a" + std::string(200, 'x'), 201},
+        {"See you\x1a at noon. Important details follow.", 43},
+        {"end\x1a\x1a of text\x1a", 13},
+        {"text" + std::string(300, '\x1a'), 4},  // a run longer than one look back
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.bytes.substr(0, 20));
+        WriteFile("a", c.bytes);
+        EXPECT_EQ(AppendPosition("a"), c.position);
+    }
 }
 
 TEST(Appending, SafelyAndInPlaceFollowTheEofRule) {
     test::ScratchDir dir;
-    WriteFile("m", "Hello\r\n\x1a junk");
+    WriteFile("m", "Hello\r\n\x1a\x1a");
     AppendToFileSafely("m", "tail");
     EXPECT_EQ(ReadFile("m"), "Hello\r\ntail");
-    WriteFile("t", "one\r\n\x1a junk");
+    WriteFile("m", "See you\x1a at noon.");
+    AppendToFileSafely("m", "tail");
+    EXPECT_EQ(ReadFile("m"), "See you\x1a at noon.tail");
+    WriteFile("t", "one\r\n\x1a\x1a\x1a\x1a\x1a\x1a\x1a");
     AppendToFileInPlace("t", "two\r\n");
     EXPECT_EQ(ReadFile("t"), "one\r\ntwo\r\n");
     AppendToFileInPlace("t", "x");

@@ -113,9 +113,9 @@ TEST(Win32Edition, AMoveThatCannotHappenLeavesTheOldFile) {
 TEST(Win32Edition, ACopyCutShortNeverTruncatesTheMessage) {
     test::ScratchDir dir;
     WriteFile("MSG", "the message\r\n");
-    // A directory opens as a stream but fails at the first read.
+    // A directory is no file to copy: the old name cannot be opened.
     std::filesystem::create_directory("UNREADABLE");
-    EXPECT_THROW(RenameFile(Edition::Win32, "UNREADABLE", "MSG"), RunTimeError);
+    EXPECT_EQ(RenameFile(Edition::Win32, "UNREADABLE", "MSG"), 1);
     EXPECT_EQ(ReadFile("MSG"), "the message\r\n");
     EXPECT_TRUE(std::filesystem::is_directory("UNREADABLE"));
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator("."),

@@ -46,7 +46,7 @@ TEST(AppendPublicKey, AppendsTheKeyOnLinesOfItsOwnAndDeletesTheKeyFile) {
 
 TEST(AppendPublicKey, WritesAtTheEndOfFileMarkAndCutsKeyLinesAtOneHundred) {
     PgpFixture f;
-    WriteFile(kMessage, "text\x1A junk");
+    WriteFile(kMessage, "text\x1A\x1A\x1A");
     PgpWritesKeyFile(f, std::string(120, 'k') + "\r\n");
     AppendPublicKey(f.t.state);
     EXPECT_EQ(ReadFile(kMessage), "text\r\n" + std::string(100, 'k') + "\r\n");

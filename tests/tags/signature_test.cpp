@@ -60,7 +60,7 @@ TEST_F(SignatureRun, AppendsTheLinesWithMacrosAfterTheLastLine) {
 }
 
 TEST_F(SignatureRun, JoinsALastLineWithoutLineEndAndStopsAtEndOfFileMark) {
-    WriteFile("MSG.TXT", "No end\x1a junk");
+    WriteFile("MSG.TXT", "No end\x1a\x1a");
     WriteFile("MY.SIG", "sig\r\n\x1aignored\r\n");
     AppendSignature(run.state);
     EXPECT_EQ(ReadFile("MSG.TXT"), "No endsig\r\n");

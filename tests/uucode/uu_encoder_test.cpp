@@ -136,7 +136,7 @@ TEST(UuEncoder, AppendsAfterAnUnterminatedLastLineAndAtAnEndOfFileMark) {
     EncodeFile(run.state, run.dir / "ab.c", run.state.MessageFileName);
     EXPECT_EQ(test::ReadFile(run.state.MessageFileName.str()), "Hello" + Block("ab.c", {"#0V%T"}));
 
-    test::WriteFile(run.state.MessageFileName.str(), "Hi\r\n\x1Aold");
+    test::WriteFile(run.state.MessageFileName.str(), "Hi\r\n\x1A\x1A");
     EncodeFile(run.state, run.dir / "ab.c", run.state.MessageFileName);
     EXPECT_EQ(test::ReadFile(run.state.MessageFileName.str()), "Hi\r\n" + Block("ab.c", {"#0V%T"}));
 }

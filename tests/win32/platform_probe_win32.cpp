@@ -141,13 +141,35 @@ void TextFileTests() {
     AppendToFileSafely("MSG.TXT", "-!- TOLMA/W32 v1.20 ");
     CHECK(Read("MSG.TXT") == "Hello\r\n-!- TOLMA/W32 v1.20 ");
     std::string first, second;
-    std::FILE* a = platform::CreateTempBeside("SUB\\X.TXT", first);
-    std::FILE* b = platform::CreateTempBeside("SUB\\X.TXT", second);
-    CHECK(a && b && first != second && first.rfind("SUB\\", 0) == 0);
-    if (a) std::fclose(a);
-    if (b) std::fclose(b);
+    {
+        File a = File::CreateBeside("SUB\\X.TXT");
+        File b = File::CreateBeside("SUB\\X.TXT");
+        first = a.name();
+        second = b.name();
+        CHECK(a.IsOpen() && b.IsOpen() && first != second && first.rfind("SUB\\", 0) == 0);
+    }
     EraseFile(first);
     EraseFile(second);
+
+    // A name taken by a directory is refused, not opened; a new file is made
+    // only where nothing holds the name.
+    CHECK(!File::TryOpen("SUB").IsOpen());
+    CHECK(!platform::CanOpenForReading("SUB"));
+    Write("TAKEN.TXT", "old");
+    bool refused = false;
+    try {
+        File::CreateExclusive("TAKEN.TXT");
+    } catch (const RunTimeError& error) {
+        refused = error.number == 5;
+    }
+    CHECK(refused);
+    {
+        File made = File::Create("TAKEN.TXT");
+        made.Write("new");
+        made.Close();
+    }
+    CHECK(Read("TAKEN.TXT") == "new");
+    EraseFile("TAKEN.TXT");
 
     bool threw = false;
     try {
@@ -272,12 +294,21 @@ int main(int argc, char** argv) {
         std::printf("usage: platform_probe DIRECTORY (an empty directory to work in)\n");
         return 2;
     }
-    HostFacts();
-    ExistenceTests();
-    EraseAndRenameTests();
-    SearchTests();
-    TextFileTests();
-    GuardTests();
+    const struct {
+        const char* name;
+        void (*tests)();
+    } groups[] = {{"host", HostFacts},     {"existence", ExistenceTests},
+                  {"erase and rename", EraseAndRenameTests},
+                  {"search", SearchTests}, {"text files", TextFileTests},
+                  {"guard", GuardTests}};
+    for (const auto& [name, tests] : groups) {
+        try {
+            tests();
+        } catch (const RunTimeError& error) {
+            ++failed;
+            std::printf("FAILED: the %s tests ended by run-time error %d\n", name, error.number);
+        }
+    }
     std::printf("%d passed, %d failed\n", passed, failed);
     return failed == 0 ? 0 : 1;
 }

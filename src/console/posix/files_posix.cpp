@@ -1,12 +1,17 @@
 // POSIX file-system primitives.
+#ifndef _GNU_SOURCE
+#define _GNU_SOURCE
+#endif
 #include <dirent.h>
 #include <fcntl.h>
 #include <fnmatch.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <climits>
+#include <cstdlib>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -26,19 +31,154 @@ bool CaseInsensitiveNames() {
     return false;
 }
 
-bool CanOpenForReading(const std::string& name) {
-    // Non-blocking, so a FIFO under the name cannot hang the test.
-    int fd = ::open(name.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-    if (fd < 0) return false;
+namespace {
+
+// Permission bits a replacement may carry: setuid, setgid and sticky never
+// pass to new content.
+constexpr mode_t kPlainModes = 0777;
+
+bool IsRegular(int fd) {
     struct stat st {};
-    bool regular = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
-    ::close(fd);
-    return regular;
+    if (::fstat(fd, &st) != 0) return false;
+    if (S_ISREG(st.st_mode)) return true;
+    errno = S_ISDIR(st.st_mode) ? EISDIR : EACCES;
+    return false;
+}
+
+}  // namespace
+
+FileHandle OpenExisting(const std::string& name, Access access, bool noFollow) {
+    int flags = (access == Access::Read ? O_RDONLY : O_RDWR) | O_CLOEXEC | O_NONBLOCK;
+    if (noFollow) flags |= O_NOFOLLOW;
+    int fd = ::open(name.c_str(), flags);
+    if (fd < 0) return kNoFile;
+    if (!IsRegular(fd)) {
+        int error = errno;
+        ::close(fd);
+        errno = error;
+        return kNoFile;
+    }
+    // Reads of a regular file never wait; the flag only kept the open from it.
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    return fd;
+}
+
+FileHandle CreateNew(const std::string& name, bool ownerOnly) {
+    int fd = ::open(name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
+                    ownerOnly ? 0600 : 0666);
+    return fd < 0 ? kNoFile : fd;
+}
+
+FileHandle CreateUniqueBeside(const std::string& beside, std::string& path) {
+    std::string::size_type slash = beside.rfind('/');
+    std::string dir = slash == std::string::npos ? std::string() : beside.substr(0, slash + 1);
+    // mkstemp creates with O_EXCL and mode 0600; a name it made cannot be a
+    // link someone left.
+    std::string pattern = dir + ".tolma-XXXXXX";
+    std::vector<char> name(pattern.begin(), pattern.end());
+    name.push_back('\0');
+    int fd = ::mkostemp(name.data(), O_CLOEXEC);
+    if (fd < 0) return kNoFile;
+    path.assign(name.data());
+    return fd;
+}
+
+long long ReadHandle(FileHandle file, void* into, std::size_t size) {
+    for (;;) {
+        ssize_t got = ::read(static_cast<int>(file), into, size);
+        if (got >= 0 || errno != EINTR) return got;
+    }
+}
+
+bool WriteHandle(FileHandle file, const void* from, std::size_t size) {
+    const char* bytes = static_cast<const char*>(from);
+    while (size > 0) {
+        ssize_t put = ::write(static_cast<int>(file), bytes, size);
+        if (put < 0 && errno == EINTR) continue;
+        if (put <= 0) {
+            if (put == 0) errno = ENOSPC;
+            return false;
+        }
+        bytes += put;
+        size -= static_cast<std::size_t>(put);
+    }
+    return true;
+}
+
+bool SeekHandle(FileHandle file, std::uint64_t position) {
+    return ::lseek(static_cast<int>(file), static_cast<off_t>(position), SEEK_SET) >= 0;
+}
+
+long long HandleSize(FileHandle file) {
+    struct stat st {};
+    if (::fstat(static_cast<int>(file), &st) != 0) return -1;
+    return static_cast<long long>(st.st_size);
+}
+
+bool SyncHandle(FileHandle file) {
+    return ::fsync(static_cast<int>(file)) == 0;
+}
+
+bool TruncateHandle(FileHandle file, std::uint64_t size) {
+    return ::ftruncate(static_cast<int>(file), static_cast<off_t>(size)) == 0;
+}
+
+bool CloseFile(FileHandle file) {
+    return ::close(static_cast<int>(file)) == 0;
+}
+
+bool FactsOf(FileHandle file, HandleFacts& facts) {
+    struct stat st {};
+    if (::fstat(static_cast<int>(file), &st) != 0) return false;
+    facts.links = static_cast<unsigned>(st.st_nlink);
+    facts.mode = static_cast<unsigned>(st.st_mode & 07777);
+    return true;
+}
+
+bool SetHandleMode(FileHandle file, unsigned mode) {
+    return ::fchmod(static_cast<int>(file), static_cast<mode_t>(mode) & kPlainModes) == 0;
+}
+
+unsigned CreationMask() {
+    mode_t mask = ::umask(0);
+    ::umask(mask);
+    return static_cast<unsigned>(mask);
+}
+
+bool CanOpenForReading(const std::string& name) {
+    FileHandle fd = OpenExisting(name, Access::Read, /*noFollow=*/false);
+    if (fd == kNoFile) return false;
+    ::close(static_cast<int>(fd));
+    return true;
 }
 
 bool IsDirectory(const std::string& name) {
     struct stat st {};
     return ::stat(name.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+EntryKind KindOf(const std::string& name) {
+    struct stat st {};
+    if (::lstat(name.c_str(), &st) != 0) return EntryKind::Missing;
+    if (S_ISLNK(st.st_mode)) return EntryKind::Link;
+    if (S_ISREG(st.st_mode)) return EntryKind::Regular;
+    if (S_ISDIR(st.st_mode)) return EntryKind::Directory;
+    return EntryKind::Other;
+}
+
+std::string ResolvedPath(const std::string& name) {
+    if (KindOf(name) != EntryKind::Link) return name;
+    char* resolved = ::realpath(name.c_str(), nullptr);
+    if (!resolved) return name;
+    std::string path(resolved);
+    std::free(resolved);
+    return path;
+}
+
+bool SameFile(const std::string& a, const std::string& b) {
+    struct stat first {}, second {};
+    return ::stat(a.c_str(), &first) == 0 && ::stat(b.c_str(), &second) == 0 &&
+           first.st_dev == second.st_dev && first.st_ino == second.st_ino;
 }
 
 bool DeleteFile(const std::string& name) {
@@ -47,124 +187,92 @@ bool DeleteFile(const std::string& name) {
 
 namespace {
 
-// Copies a file to a new name that must not exist yet, then removes the
-// original: the move across file systems, as mv does it.
-bool CopyThenDelete(const std::string& from, const std::string& to) {
-    int in = ::open(from.c_str(), O_RDONLY | O_CLOEXEC);
-    if (in < 0) return false;
-    struct stat st {};
-    ::fstat(in, &st);
-    int out = ::open(to.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, st.st_mode & 07777);
-    if (out < 0) {
-        ::close(in);
-        return false;
-    }
-    char block[65536];
-    bool ok = true;
-    for (;;) {
-        ssize_t got = ::read(in, block, sizeof block);
-        if (got == 0) break;
-        if (got < 0 || ::write(out, block, static_cast<size_t>(got)) != got) {
-            ok = false;
-            break;
-        }
-    }
-    ok = ok && ::fsync(out) == 0;
-    ok = (::close(out) == 0) && ok;
-    ::close(in);
-    if (!ok) {
-        ::unlink(to.c_str());
-        return false;
-    }
-    if (::unlink(from.c_str()) == 0) return true;
-    // The original could not be removed: the move did not happen.
-    int error = errno;
-    ::unlink(to.c_str());
+// One step that never replaces. Where the C library or the file system lacks
+// it, errno says so (ENOSYS, EINVAL) and the caller falls back.
+int RenameNoReplace(const char* from, const char* to) {
+#if defined(TOLMA_HAVE_RENAMEAT2)
+    return ::renameat2(AT_FDCWD, from, AT_FDCWD, to, RENAME_NOREPLACE);
+#else
+    (void)from;
+    (void)to;
+    errno = ENOSYS;
+    return -1;
+#endif
+}
+
+MoveResult Refused(int error) {
     errno = error;
-    return false;
+    if (error == EEXIST) return MoveResult::NameTaken;
+    if (error == EXDEV) return MoveResult::OtherFileSystem;
+    return MoveResult::Failed;
 }
 
 }  // namespace
 
-bool MoveNoReplace(const std::string& from, const std::string& to) {
-    // One step that never replaces, where the file system offers it: no
-    // moment with two names for the file, none with no name.
-    if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0)
-        return true;
+MoveResult MoveNoReplace(const std::string& from, const std::string& to) {
+    // No moment with two names for the file, none with no name.
+    if (RenameNoReplace(from.c_str(), to.c_str()) == 0) return MoveResult::Moved;
     int refused = errno;
-    if (refused == EEXIST) return false;
-    if (refused == EXDEV) return CopyThenDelete(from, to);
-    // Otherwise (a file system without it, or a rename that failed) link +
-    // unlink gives "never replace" on one file system.
+    if (refused == EEXIST || refused == EXDEV) return Refused(refused);
+    // Otherwise (a file system or C library without it, or a rename that
+    // failed) link + unlink gives "never replace" on one file system.
     if (::link(from.c_str(), to.c_str()) == 0) {
-        if (::unlink(from.c_str()) == 0) return true;
+        if (::unlink(from.c_str()) == 0) return MoveResult::Moved;
         // The old name stays, so the move did not happen; and the new name
         // must not stay as a second name of the same file, where writing
         // through either name would change both.
         int error = errno;
         ::unlink(to.c_str());
-        errno = error;
-        return false;
+        return Refused(error);
     }
     int error = errno;
-    if (error == EEXIST) return false;
-    if (error == EXDEV) return CopyThenDelete(from, to);
+    if (error == EEXIST || error == EXDEV) return Refused(error);
     // File systems without hard links: rename after checking the name is free.
     if (error == EPERM || error == ENOTSUP || error == EMLINK) {
-        if (::access(to.c_str(), F_OK) == 0) return false;
-        return ::rename(from.c_str(), to.c_str()) == 0;
+        if (KindOf(to) != EntryKind::Missing) return Refused(EEXIST);
+        if (::rename(from.c_str(), to.c_str()) == 0) return MoveResult::Moved;
+        return Refused(errno);
     }
-    return false;
+    return Refused(error);
 }
 
 void ReplaceFile(const std::string& from, const std::string& to) {
     if (::rename(from.c_str(), to.c_str()) != 0) ThrowIoError(errno, IoDirection::Write);
 }
 
-std::FILE* CreateForWriting(const std::string& name, bool ownerOnly) {
-    int fd =
-        ::open(name.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, ownerOnly ? 0600 : 0666);
-    if (fd < 0) return nullptr;
-    if (ownerOnly) ::fchmod(fd, 0600);
-    std::FILE* file = ::fdopen(fd, "wb");
-    if (!file) ::close(fd);
-    return file;
-}
-
-std::FILE* CreateTempBeside(const std::string& beside, std::string& path) {
-    std::string::size_type slash = beside.rfind('/');
-    std::string dir = slash == std::string::npos ? std::string() : beside.substr(0, slash + 1);
-    std::string pattern = dir + ".tolma-XXXXXX";
-    std::vector<char> name(pattern.begin(), pattern.end());
-    name.push_back('\0');
-    int fd = ::mkstemp(name.data());
-    if (fd < 0) return nullptr;
-    // The new version keeps the permissions of the file it replaces; a file
-    // made anew gets those a file created in its place would get.
-    struct stat st {};
-    if (::stat(beside.c_str(), &st) == 0) {
-        ::fchmod(fd, st.st_mode & 07777);
-    } else if (errno == ENOENT) {
-        mode_t mask = ::umask(0);
-        ::umask(mask);
-        ::fchmod(fd, 0666 & ~mask);
-    }
-    path.assign(name.data());
-    std::FILE* file = ::fdopen(fd, "wb");
-    if (!file) {
-        ::close(fd);
-        ::unlink(path.c_str());
-    }
-    return file;
-}
-
-bool SyncFile(std::FILE* file) {
-    return ::fsync(::fileno(file)) == 0;
-}
-
 bool TruncateFile(std::FILE* file, unsigned long long size) {
     std::fflush(file);
     return ::ftruncate(::fileno(file), static_cast<off_t>(size)) == 0;
+}
+
+FileHandle TakeLock(const std::string& name) {
+    for (int attempt = 0; attempt < 8; ++attempt) {
+        int fd = ::open(name.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK, 0600);
+        if (fd < 0) return kNoFile;
+        if (!IsRegular(fd) || ::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+            int error = errno;
+            ::close(fd);
+            errno = error;
+            return kNoFile;
+        }
+        // The holder before us may have removed the file between our open
+        // and our lock: a lock on a file no longer under the name guards
+        // nothing, so take the one that is there now.
+        struct stat held {}, named {};
+        if (::fstat(fd, &held) == 0 && ::lstat(name.c_str(), &named) == 0 &&
+            held.st_dev == named.st_dev && held.st_ino == named.st_ino)
+            return fd;
+        ::close(fd);
+    }
+    errno = EWOULDBLOCK;
+    return kNoFile;
+}
+
+void ReleaseLock(FileHandle lock, const std::string& name) {
+    if (lock == kNoFile) return;
+    // Removed while still held, so no other copy can be holding it.
+    ::unlink(name.c_str());
+    ::close(static_cast<int>(lock));
 }
 
 std::string ExecutablePath() {

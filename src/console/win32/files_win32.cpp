@@ -33,6 +33,9 @@ int ErrnoFromWin32(DWORD error) {
             return EACCES;
         case ERROR_INVALID_HANDLE:
             return EBADF;
+        case ERROR_FILE_EXISTS:
+        case ERROR_ALREADY_EXISTS:
+            return EEXIST;
         case ERROR_NOT_SAME_DEVICE:
             return EXDEV;
         case ERROR_DISK_FULL:
@@ -59,14 +62,171 @@ bool CaseInsensitiveNames() {
     return true;
 }
 
+namespace {
+
+HANDLE AsHandle(FileHandle file) {
+    return reinterpret_cast<HANDLE>(file);
+}
+
+FileHandle AsFile(HANDLE handle) {
+    return handle == INVALID_HANDLE_VALUE ? kNoFile : reinterpret_cast<FileHandle>(handle);
+}
+
+bool Failed() {
+    errno = win32::ErrnoFromWin32(::GetLastError());
+    return false;
+}
+
+constexpr DWORD kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
+
+// Only a file on a disk counts: a pipe, a console or a device under the
+// name is refused, and with `noFollow` so is a reparse point (a symbolic
+// link or a junction), which the open did not follow.
+bool IsPlainFile(HANDLE handle, bool noFollow) {
+    BY_HANDLE_FILE_INFORMATION info{};
+    if (::GetFileType(handle) != FILE_TYPE_DISK || !::GetFileInformationByHandle(handle, &info)) {
+        errno = EACCES;
+        return false;
+    }
+    if ((info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
+        errno = EISDIR;
+        return false;
+    }
+    if (noFollow && (info.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0) {
+        errno = EACCES;
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+FileHandle OpenExisting(const std::string& name, Access access, bool noFollow) {
+    DWORD want = access == Access::Read ? GENERIC_READ : GENERIC_READ | GENERIC_WRITE;
+    DWORD flags = FILE_ATTRIBUTE_NORMAL | (noFollow ? FILE_FLAG_OPEN_REPARSE_POINT : 0);
+    HANDLE handle =
+        ::CreateFileA(name.c_str(), want, kShareAll, nullptr, OPEN_EXISTING, flags, nullptr);
+    if (handle == INVALID_HANDLE_VALUE) {
+        Failed();
+        return kNoFile;
+    }
+    if (!IsPlainFile(handle, noFollow)) {
+        int error = errno;
+        ::CloseHandle(handle);
+        errno = error;
+        return kNoFile;
+    }
+    return AsFile(handle);
+}
+
+FileHandle CreateNew(const std::string& name, bool /*ownerOnly*/) {
+    // A new file takes the directory's access rules, which on Windows are
+    // those of the user's own folders; there is no mode to narrow. CREATE_NEW
+    // fails on any name that is taken, a link included.
+    HANDLE handle = ::CreateFileA(name.c_str(), GENERIC_READ | GENERIC_WRITE, kShareAll, nullptr,
+                                  CREATE_NEW, FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT,
+                                  nullptr);
+    if (handle == INVALID_HANDLE_VALUE) Failed();
+    return AsFile(handle);
+}
+
+FileHandle CreateUniqueBeside(const std::string& beside, std::string& path) {
+    std::string::size_type cut = beside.find_last_of("\\/:");
+    std::string dir = cut == std::string::npos ? std::string(".") : beside.substr(0, cut + 1);
+    // The system picks a free name and creates the file empty; it is then
+    // opened again only if it is still the plain file just made.
+    char name[MAX_PATH + 16];
+    if (::GetTempFileNameA(dir.c_str(), "TOL", 0, name) == 0) {
+        Failed();
+        return kNoFile;
+    }
+    HANDLE handle = ::CreateFileA(name, GENERIC_READ | GENERIC_WRITE, kShareAll, nullptr,
+                                  TRUNCATE_EXISTING,
+                                  FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+    if (handle == INVALID_HANDLE_VALUE || !IsPlainFile(handle, /*noFollow=*/true)) {
+        int error = handle == INVALID_HANDLE_VALUE ? win32::ErrnoFromWin32(::GetLastError()) : errno;
+        if (handle != INVALID_HANDLE_VALUE) ::CloseHandle(handle);
+        ::DeleteFileA(name);
+        errno = error;
+        return kNoFile;
+    }
+    path = name;
+    return AsFile(handle);
+}
+
+long long ReadHandle(FileHandle file, void* into, std::size_t size) {
+    DWORD got = 0;
+    DWORD want = size > 0x40000000 ? 0x40000000 : static_cast<DWORD>(size);
+    if (!::ReadFile(AsHandle(file), into, want, &got, nullptr)) {
+        Failed();
+        return -1;
+    }
+    return static_cast<long long>(got);
+}
+
+bool WriteHandle(FileHandle file, const void* from, std::size_t size) {
+    const char* bytes = static_cast<const char*>(from);
+    while (size > 0) {
+        DWORD put = 0;
+        DWORD want = size > 0x40000000 ? 0x40000000 : static_cast<DWORD>(size);
+        if (!::WriteFile(AsHandle(file), bytes, want, &put, nullptr)) return Failed();
+        if (put == 0) {
+            errno = ENOSPC;
+            return false;
+        }
+        bytes += put;
+        size -= put;
+    }
+    return true;
+}
+
+bool SeekHandle(FileHandle file, std::uint64_t position) {
+    LARGE_INTEGER to{};
+    to.QuadPart = static_cast<LONGLONG>(position);
+    return ::SetFilePointerEx(AsHandle(file), to, nullptr, FILE_BEGIN) || Failed();
+}
+
+long long HandleSize(FileHandle file) {
+    LARGE_INTEGER size{};
+    if (!::GetFileSizeEx(AsHandle(file), &size)) {
+        Failed();
+        return -1;
+    }
+    return static_cast<long long>(size.QuadPart);
+}
+
+bool SyncHandle(FileHandle file) {
+    return ::FlushFileBuffers(AsHandle(file)) || Failed();
+}
+
+bool TruncateHandle(FileHandle file, std::uint64_t size) {
+    return (SeekHandle(file, size) && ::SetEndOfFile(AsHandle(file))) || Failed();
+}
+
+bool CloseFile(FileHandle file) {
+    return ::CloseHandle(AsHandle(file)) || Failed();
+}
+
+bool FactsOf(FileHandle file, HandleFacts& facts) {
+    BY_HANDLE_FILE_INFORMATION info{};
+    if (!::GetFileInformationByHandle(AsHandle(file), &info)) return Failed();
+    facts.links = static_cast<unsigned>(info.nNumberOfLinks);
+    facts.mode = 0;
+    return true;
+}
+
+bool SetHandleMode(FileHandle, unsigned) {
+    return true;
+}
+
+unsigned CreationMask() {
+    return 0;
+}
+
 bool CanOpenForReading(const std::string& name) {
-    // Without FILE_FLAG_BACKUP_SEMANTICS a directory does not open: only a
-    // file that can be read counts.
-    HANDLE file = ::CreateFileA(name.c_str(), GENERIC_READ,
-                                FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                                OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (file == INVALID_HANDLE_VALUE) return false;
-    ::CloseHandle(file);
+    FileHandle file = OpenExisting(name, Access::Read, /*noFollow=*/false);
+    if (file == kNoFile) return false;
+    ::CloseHandle(AsHandle(file));
     return true;
 }
 
@@ -75,14 +235,52 @@ bool IsDirectory(const std::string& name) {
     return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
 }
 
+EntryKind KindOf(const std::string& name) {
+    DWORD attributes = ::GetFileAttributesA(name.c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES) return EntryKind::Missing;
+    if ((attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0) return EntryKind::Link;
+    if ((attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) return EntryKind::Directory;
+    return EntryKind::Regular;
+}
+
+std::string ResolvedPath(const std::string& name) {
+    if (KindOf(name) != EntryKind::Link) return name;
+    HANDLE handle = ::CreateFileA(name.c_str(), 0, kShareAll, nullptr, OPEN_EXISTING,
+                                  FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (handle == INVALID_HANDLE_VALUE) return name;
+    char path[MAX_PATH * 2];
+    DWORD n = ::GetFinalPathNameByHandleA(handle, path, sizeof path, FILE_NAME_NORMALIZED);
+    ::CloseHandle(handle);
+    if (n == 0 || n >= sizeof path) return name;
+    std::string resolved(path, n);
+    // The \\?\ prefix of the answer is not a name the C run time takes.
+    if (resolved.rfind("\\\\?\\", 0) == 0) resolved.erase(0, 4);
+    return resolved;
+}
+
+bool SameFile(const std::string& a, const std::string& b) {
+    char first[MAX_PATH * 2], second[MAX_PATH * 2];
+    DWORD n = ::GetFullPathNameA(a.c_str(), sizeof first, first, nullptr);
+    DWORD m = ::GetFullPathNameA(b.c_str(), sizeof second, second, nullptr);
+    if (n == 0 || m == 0 || n >= sizeof first || m >= sizeof second) return false;
+    std::string x(first, n), y(second, m);
+    while (!x.empty() && (x.back() == '\\' || x.back() == '.')) x.pop_back();
+    while (!y.empty() && (y.back() == '\\' || y.back() == '.')) y.pop_back();
+    return ::lstrcmpiA(x.c_str(), y.c_str()) == 0;
+}
+
 bool DeleteFile(const std::string& name) {
     return ::DeleteFileA(name.c_str()) != 0;
 }
 
-bool MoveNoReplace(const std::string& from, const std::string& to) {
+MoveResult MoveNoReplace(const std::string& from, const std::string& to) {
     // Without MOVEFILE_REPLACE_EXISTING an existing new name makes the call
     // fail; COPY_ALLOWED moves across drives as the DOS rename could not.
-    return ::MoveFileExA(from.c_str(), to.c_str(), MOVEFILE_COPY_ALLOWED) != 0;
+    if (::MoveFileExA(from.c_str(), to.c_str(), MOVEFILE_COPY_ALLOWED)) return MoveResult::Moved;
+    DWORD error = ::GetLastError();
+    errno = win32::ErrnoFromWin32(error);
+    if (error == ERROR_ALREADY_EXISTS || error == ERROR_FILE_EXISTS) return MoveResult::NameTaken;
+    return MoveResult::Failed;
 }
 
 void ReplaceFile(const std::string& from, const std::string& to) {
@@ -91,40 +289,35 @@ void ReplaceFile(const std::string& from, const std::string& to) {
         ThrowIoError(win32::ErrnoFromWin32(::GetLastError()), IoDirection::Write);
 }
 
-std::FILE* CreateForWriting(const std::string& name, bool /*ownerOnly*/) {
-    // A new file takes the directory's access rules, which on Windows are
-    // those of the user's own folders; there is no mode to narrow.
-    return std::fopen(name.c_str(), "wb");
-}
-
-std::FILE* CreateTempBeside(const std::string& beside, std::string& path) {
-    std::string::size_type cut = beside.find_last_of("\\/:");
-    std::string dir = cut == std::string::npos ? std::string(".") : beside.substr(0, cut + 1);
-    // The system picks a free name and creates the file, so no other
-    // program can take the name in between.
-    char name[MAX_PATH + 16];
-    if (::GetTempFileNameA(dir.c_str(), "TOL", 0, name) == 0) {
-        errno = win32::ErrnoFromWin32(::GetLastError());
-        return nullptr;
-    }
-    std::FILE* file = std::fopen(name, "wb");
-    if (!file) {
-        int error = errno;
-        ::DeleteFileA(name);
-        errno = error;
-        return nullptr;
-    }
-    path = name;
-    return file;
-}
-
-bool SyncFile(std::FILE* file) {
-    return std::fflush(file) == 0 && ::_commit(::_fileno(file)) == 0;
-}
-
 bool TruncateFile(std::FILE* file, unsigned long long size) {
     std::fflush(file);
     return ::_chsize_s(::_fileno(file), static_cast<long long>(size)) == 0;
+}
+
+FileHandle TakeLock(const std::string& name) {
+    // Opened with no sharing, the file is the lock: a second copy's open
+    // fails while it is held, and the system removes it when the holder ends.
+    HANDLE handle = ::CreateFileA(name.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr,
+                                  OPEN_ALWAYS,
+                                  FILE_ATTRIBUTE_HIDDEN | FILE_FLAG_DELETE_ON_CLOSE |
+                                      FILE_FLAG_OPEN_REPARSE_POINT,
+                                  nullptr);
+    if (handle == INVALID_HANDLE_VALUE) {
+        DWORD error = ::GetLastError();
+        errno = error == ERROR_SHARING_VIOLATION ? EWOULDBLOCK : win32::ErrnoFromWin32(error);
+        return kNoFile;
+    }
+    if (!IsPlainFile(handle, /*noFollow=*/true)) {
+        int error = errno;
+        ::CloseHandle(handle);
+        errno = error;
+        return kNoFile;
+    }
+    return AsFile(handle);
+}
+
+void ReleaseLock(FileHandle lock, const std::string&) {
+    if (lock != kNoFile) ::CloseHandle(AsHandle(lock));
 }
 
 std::string ExecutablePath() {
