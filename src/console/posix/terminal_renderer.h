@@ -48,5 +48,9 @@ int AnsiColour(int dosColour);
 // The SGR sequence for a cell attribute: foreground 0-7 as 30-37 and 8-15
 // as 90-97, background 40-47, bit 7 as blink; colours in ANSI order.
 std::string SgrFor(std::uint8_t attr, bool brightBackgrounds = false);
+// The shortest SGR sequence that takes the pen `from` (an attribute, or -1
+// when unknown: then the whole form) to `to`: only the parts that differ,
+// or the whole form where that is shorter. Empty when nothing changes.
+std::string SgrChange(int from, std::uint8_t to, bool brightBackgrounds = false);
 
 }  // namespace tolma
