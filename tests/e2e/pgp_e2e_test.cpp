@@ -69,6 +69,8 @@ class PgpEndToEnd : public ::testing::Test {
     }
 
     std::string Message() { return test::ReadFile(dir_ / "msg.txt"); }
+    // While PGP runs the message is in the work file.
+    std::string MessageIfThere() { return test::Exists(dir_ / "msg.txt") ? Message() : ""; }
 
     test::ScratchDir dir_;
     std::string home_;
@@ -178,6 +180,44 @@ TEST_F(PgpEndToEnd, KeyManagementAppendsThePublicKeyAndShowsTheKeyring) {
     std::string shown = Gpg("--show-keys '" + (dir_ / "key.asc") + "'", &status);
     EXPECT_EQ(status, 0);
     EXPECT_NE(shown.find("demo@example.invalid"), std::string::npos) << shown;
+}
+
+// PGP's verdict is drawn over by the menu when PGP ends; P shows it again.
+TEST_F(PgpEndToEnd, SignThenDecryptAndTheVerdictCanBeReadAgain) {
+    PtySession session(Options({"msg.txt"}));
+    ASSERT_TRUE(session.WaitForText("Key Management")) << session.ScreenText();
+    session.SendKeys("1");
+    ASSERT_TRUE(session.WaitUntil(
+        [&] { return MessageIfThere().find("BEGIN PGP SIGNED MESSAGE") != std::string::npos; },
+        30000))
+        << session.ScreenText();
+    ASSERT_TRUE(session.WaitForText("Key Management", 30000)) << session.ScreenText();
+    session.SendKeys("d");
+    ASSERT_TRUE(session.WaitUntil(
+        [&] { return MessageIfThere() == " > Dear Bob,\r\n > the plans are ready.\r\n"; },
+        30000))
+        << MessageIfThere() << session.ScreenText();
+    ASSERT_TRUE(session.WaitForText("Key Management", 30000)) << session.ScreenText();
+    EXPECT_EQ(session.ScreenText().find("Good signature"), std::string::npos);
+    session.SendKeys("p");
+    ASSERT_TRUE(session.WaitForText("Viewing PGP Output")) << session.ScreenText();
+    EXPECT_NE(session.ScreenText().find("Good signature from \"TOLMA Demo <demo@example.invalid>\""),
+              std::string::npos)
+        << session.ScreenText();
+    EXPECT_EQ(session.Text(1, 2, 27), "Executing External Program:");
+    session.SendKeys("\x1b");
+    ASSERT_TRUE(session.WaitForText("Key Management")) << session.ScreenText();
+    // The key-management menu shows the same output.
+    session.SendKeys("m");
+    ASSERT_TRUE(session.WaitForText("Append Your Public Key")) << session.ScreenText();
+    session.SendKeys("p");
+    ASSERT_TRUE(session.WaitForText("Good signature from")) << session.ScreenText();
+    session.SendKeys("\x1b");
+    ASSERT_TRUE(session.WaitForText("Append Your Public Key")) << session.ScreenText();
+    session.SendKeys("\x1b");
+    session.WaitForQuiet();
+    session.SendKeys("\x1b");
+    ASSERT_EQ(session.WaitForExit(10000).code, 0) << session.ScreenText();
 }
 
 TEST_F(PgpEndToEnd, FailingPgpLeavesTheMessageByteForByte) {

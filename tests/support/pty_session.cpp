@@ -391,6 +391,19 @@ void PtySession::Kill() {
     ::kill(shell_ > 0 ? -pid_ : pid_, SIGKILL);
 }
 
+void PtySession::Resize(int columns, int rows) {
+    winsize size{};
+    size.ws_col = static_cast<unsigned short>(columns);
+    size.ws_row = static_cast<unsigned short>(rows);
+    vterm_set_size(vt_, rows, columns);
+    ::ioctl(master_, TIOCSWINSZ, &size);
+}
+
+void PtySession::DrawAsAnotherProgram(std::string_view bytes) {
+    vterm_input_write(vt_, bytes.data(), bytes.size());
+    ++changes_;
+}
+
 namespace {
 
 // How many bytes at the end of `bytes` begin a UTF-8 sequence that is not

@@ -118,6 +118,12 @@ class PtySession {
     // Kills the program and everything in its process group (a job only;
     // otherwise the program alone).
     void Kill();
+    // Gives the terminal a new size as a window manager does (the program
+    // gets SIGWINCH); the emulator takes the size too.
+    void Resize(int columns, int rows);
+    // Puts bytes on the emulator's screen as if another program had written
+    // them (the shell while the program is stopped).
+    void DrawAsAnotherProgram(std::string_view bytes);
 
     // Reads the program's output for `milliseconds`, feeding the emulator.
     void Pump(int milliseconds);

@@ -266,9 +266,9 @@ void TerminalBackend::WaitUntilLargeEnough() {
     winsize size{};
     while (TerminalSize(size) && !Fits(size)) {
         tooSmall_ = true;
-        Send("\x1b[0m\x1b[H\x1b[2JTOLMA needs a terminal of 80 x 25; this one is " +
-             std::to_string(size.ws_col) + " x " + std::to_string(size.ws_row) +
-             ". Enlarge the window to go on.");
+        // Short enough for the narrowest window anyone works in.
+        Send("\x1b[0m\x1b[H\x1b[2JTOLMA needs 80 x 25; the terminal is " +
+             std::to_string(size.ws_col) + " x " + std::to_string(size.ws_row) + ".");
         Flush();
         pollfd wait{terminal::WakeFd(), POLLIN, 0};
         while (!terminal::TakeResizeRequest()) {
