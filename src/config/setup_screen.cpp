@@ -17,88 +17,8 @@ namespace {
 
 constexpr int kNotFoundMilliseconds = 1500;
 
-// Where an item's line stands and what it shows.
-struct SetupItem {
-    char key;
-    int row;
-    std::string_view label;
-    int valueColumn;
-};
-
-constexpr SetupItem kItems[] = {
-    {'1', 2, "|151 |07- |15Name: |07", 15},
-    {'2', 3, "|152 |07- |15Path To PGP: |07", 22},
-    {'3', 4, "|153 |07- |15External Editor: |07", 26},
-    {'4', 5, "|154 |07- |15Signature File: |07", 25},
-    {'5', 6, "|155 |07- |15Kludge Line: |07", 22},
-    {'6', 7, "|156 |07- |15External Viewer: |07", 26},
-    {'7', 8, "|157 |07- |15Auto-Detect Encrypted Messages? |07", 41},
-    {'8', 9, "|158 |07- |15Default Tagfile: |07", 26},
-    {'9', 10, "|159 |07- |15After Edit Util: |07", 26},
-    {'0', 11, "|150 |07- |15Path To Tagline Files: |07", 32},
-    {'A', 12, "|15A |07- |15Path To Spell Checker: |07", 32},
-};
-
-const SetupItem& ItemOf(char key) {
-    for (const SetupItem& item : kItems)
-        if (item.key == key) return item;
-    return kItems[0];
-}
-
 std::string Launch(const Str79& program, const Str79& args) {
     return program.str() + " " + args.str();
-}
-
-// The value text of an item's line: the launch commands show the derived
-// program and arguments, the other items their stored value.
-std::string ValueText(const RunState& state, char key) {
-    const ConfigRecord& c = state.config;
-    const LaunchCommands& l = state.launch;
-    switch (key) {
-        case '1':
-            return c.UserName.str();
-        case '2':
-            return c.PgpPath.str();
-        case '3':
-            return Launch(l.EditorProgram, l.EditorArgs);
-        case '4':
-            return c.SignatureFile.str();
-        case '5':
-            return c.KludgeLine.str();
-        case '6':
-            return Launch(l.ViewerProgram, l.ViewerArgs);
-        case '7':
-            return c.AutoDetect ? "YES" : "NO";
-        case '8':
-            return c.DefaultTagFile.str();
-        case '9':
-            return Launch(l.AfterEditProgram, l.AfterEditArgs);
-        case '0':
-            return c.TagPath.str();
-        default:
-            return Launch(l.SpellProgram, l.SpellArgs);
-    }
-}
-
-void DrawScreen(RunState& state) {
-    Console& console = state.console;
-    console.Window(2, 9, 78, 22);
-    console.ClrScr();
-    console.GotoXY(2, 1);
-    PipeWrite(console, "|15Setup Options |07(|15ESC Quits|07):");
-    for (const SetupItem& item : kItems) {
-        console.GotoXY(5, item.row);
-        PipeWrite(console, item.label);
-        console.Write(ValueText(state, item.key));
-    }
-}
-
-void RedrawValue(RunState& state, const SetupItem& item) {
-    Console& console = state.console;
-    console.GotoXY(item.valueColumn, item.row);
-    console.ClrEol();
-    PipeWrite(console, "|07");
-    console.Write(ValueText(state, item.key));
 }
 
 // Shows a not-found message where SetupField left the cursor, for 1.5
@@ -240,45 +160,100 @@ void ChangeSpellChecker(RunState& state) {
     state.launch.SpellArgs = "";
 }
 
-void CarryOut(RunState& state, char key) {
-    switch (key) {
-        case '1':
-            return ChangeName(state);
-        case '2':
-            return ChangePgpPath(state);
-        case '3':
-            return ChangeEditor(state);
-        case '4':
-            return ChangeOptionalFile(state, state.config.SignatureFile);
-        case '5':
-            return ChangeKludgeLine(state);
-        case '6':
-            return ChangeViewer(state);
-        case '7':
-            return ToggleAutoDetect(state);
-        case '8':
-            return ChangeOptionalFile(state, state.config.DefaultTagFile);
-        case '9':
-            return ChangeAfterEdit(state);
-        case '0':
-            return ChangeTagPath(state);
-        default:
-            return ChangeSpellChecker(state);
+// One Setup line: its item key, its row, its label, the column its value
+// starts at, the value it shows, and what its key changes.
+struct SetupItem {
+    char key;
+    int row;
+    std::string_view label;
+    int valueColumn;
+    std::string (*valueText)(const RunState& state);
+    void (*change)(RunState& state);
+    // The change writes the new value itself, over the old one.
+    bool showsItsValue = false;
+};
+
+// The launch commands show the derived program and arguments, the other
+// items their stored value.
+constexpr SetupItem kItems[] = {
+    {'1', 2, "|151 |07- |15Name: |07", 15,
+     [](const RunState& s) { return s.config.UserName.str(); }, ChangeName},
+    {'2', 3, "|152 |07- |15Path To PGP: |07", 22,
+     [](const RunState& s) { return s.config.PgpPath.str(); }, ChangePgpPath},
+    {'3', 4, "|153 |07- |15External Editor: |07", 26,
+     [](const RunState& s) { return Launch(s.launch.EditorProgram, s.launch.EditorArgs); },
+     ChangeEditor},
+    {'4', 5, "|154 |07- |15Signature File: |07", 25,
+     [](const RunState& s) { return s.config.SignatureFile.str(); },
+     [](RunState& s) { ChangeOptionalFile(s, s.config.SignatureFile); }},
+    {'5', 6, "|155 |07- |15Kludge Line: |07", 22,
+     [](const RunState& s) { return s.config.KludgeLine.str(); }, ChangeKludgeLine},
+    {'6', 7, "|156 |07- |15External Viewer: |07", 26,
+     [](const RunState& s) { return Launch(s.launch.ViewerProgram, s.launch.ViewerArgs); },
+     ChangeViewer},
+    {'7', 8, "|157 |07- |15Auto-Detect Encrypted Messages? |07", 41,
+     [](const RunState& s) { return std::string(s.config.AutoDetect ? "YES" : "NO"); },
+     ToggleAutoDetect, true},
+    {'8', 9, "|158 |07- |15Default Tagfile: |07", 26,
+     [](const RunState& s) { return s.config.DefaultTagFile.str(); },
+     [](RunState& s) { ChangeOptionalFile(s, s.config.DefaultTagFile); }},
+    {'9', 10, "|159 |07- |15After Edit Util: |07", 26,
+     [](const RunState& s) { return Launch(s.launch.AfterEditProgram, s.launch.AfterEditArgs); },
+     ChangeAfterEdit},
+    {'0', 11, "|150 |07- |15Path To Tagline Files: |07", 32,
+     [](const RunState& s) { return s.config.TagPath.str(); }, ChangeTagPath},
+    {'A', 12, "|15A |07- |15Path To Spell Checker: |07", 32,
+     [](const RunState& s) { return Launch(s.launch.SpellProgram, s.launch.SpellArgs); },
+     ChangeSpellChecker},
+};
+
+void DrawScreen(RunState& state) {
+    Console& console = state.console;
+    console.Window(2, 9, 78, 22);
+    console.ClrScr();
+    console.GotoXY(2, 1);
+    PipeWrite(console, "|15Setup Options |07(|15ESC Quits|07):");
+    for (const SetupItem& item : kItems) {
+        console.GotoXY(5, item.row);
+        PipeWrite(console, item.label);
+        console.Write(item.valueText(state));
     }
+}
+
+void RedrawValue(RunState& state, const SetupItem& item) {
+    Console& console = state.console;
+    console.GotoXY(item.valueColumn, item.row);
+    console.ClrEol();
+    PipeWrite(console, "|07");
+    console.Write(item.valueText(state));
+}
+
+// The item keys, and Esc, which leaves.
+std::string AcceptedKeys() {
+    std::string keys;
+    for (const SetupItem& item : kItems) keys += item.key;
+    return keys + static_cast<char>(kEscKey);
+}
+
+const SetupItem* ItemOf(char key) {
+    for (const SetupItem& item : kItems)
+        if (item.key == key) return &item;
+    return nullptr;
 }
 
 }  // namespace
 
 void SetupScreen(RunState& state) {
     Console& console = state.console;
+    const std::string accepted = AcceptedKeys();
     DrawScreen(state);
     for (;;) {
         console.GotoXY(2, 13);
         PipeWrite(console, "|15Selection|07: ");
-        char key = ReadAnswerKey(console, "1234567890A\x1b");
-        if (key == kEscKey) break;
-        CarryOut(state, key);
-        if (key != '7') RedrawValue(state, ItemOf(key));
+        const SetupItem* item = ItemOf(ReadAnswerKey(console, accepted));
+        if (!item) break;  // Esc
+        item->change(state);
+        if (!item->showsItsValue) RedrawValue(state, *item);
     }
     // Leaving always saves, changed or not.
     SaveConfig(state);
