@@ -60,7 +60,7 @@ find_program() {
     done
     return 0
 }
-make_config="$build/tools/make_config/tolma_make_config"
+make_config="$build/tools/make_config/tolma-make-config"
 
 program=$(find_program)
 if [ -z "$program" ] || [ ! -x "$make_config" ]; then

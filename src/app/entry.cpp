@@ -1,26 +1,38 @@
+#include "app/entry/entry.h"
+
 #include <cstdio>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
-#include "app/entry/entry.h"
+#include "app/help_text.h"
 #include "app/program.h"
 #include "console/backend.h"
+#include "console/own_files_dir.h"
 #include "console/platform.h"
 #include "console/run_time_error.h"
-#include "console/utilities.h"
 
 namespace tolma {
 
 int RunFromCommandLine(Edition edition, int argc, char** argv) {
     std::vector<std::string> parameters(argv + 1, argv + argc);
+    const OwnFilesPlace ownFiles = OwnFilesPlaceOfThisCopy();
+    // Answered before the console is set up: these need no terminal.
+    if (std::optional<std::string> text = HelpOrVersionText(edition, parameters, ownFiles)) {
+        std::fputs(text->c_str(), stdout);
+        return 0;
+    }
     std::unique_ptr<Backend> backend;
     try {
         backend = platform::CreateConsoleBackend();
     } catch (const ProgramExit& exit) {
         return exit.code;
     }
-    return RunTolma(*backend, edition, parameters, ProgramDir().str());
+    // A directory that cannot be made shows later, as a run-time error of
+    // the first write into it.
+    MakeOwnFilesDir(ownFiles);
+    return RunTolma(*backend, edition, parameters, ownFiles.directory);
 }
 
 }  // namespace tolma

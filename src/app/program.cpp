@@ -6,6 +6,7 @@
 #include "app/command_line.h"
 #include "app/kludge_lines.h"
 #include "app/startup_hooks.h"
+#include "console/own_files_dir.h"
 #include "console/pipe_write.h"
 #include "console/platform.h"
 #include "console/run_time_error.h"
@@ -119,6 +120,14 @@ void ShowUsageScreen(RunState& state) {
     // the switch, but "-C" is the form that can never be taken for a path.
     if (platform::SlashSwitchOnlyInDosForms())
         PipeWriteLn(console, "|07-C|15/|07path|15/|07x.cfg |15- |07Form For An Absolute Config Path");
+    // An installed copy keeps its files away from the program: say where.
+    const OwnFilesPlace ownFiles = OwnFilesPlaceOfThisCopy();
+    if (!ownFiles.besideProgram) {
+        console.WriteLn();
+        PipeWrite(console, "|07TOLMA.CFG |15& |07ERROR.LOG|15: |07");
+        console.Write(ownFiles.directory);
+        console.WriteLn();
+    }
     console.Delay(1000);
 }
 

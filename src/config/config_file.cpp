@@ -10,6 +10,7 @@
 #include "config/setup_screen.h"
 #include "config/startup_checks.h"
 #include "console/file.h"
+#include "console/own_files_dir.h"
 #include "console/run_time_error.h"
 #include "console/text_file.h"
 #include "console/utilities.h"
@@ -72,7 +73,8 @@ bool PresentButUnreadable(const std::string& name) {
 }  // namespace
 
 void InitConfigFileName(RunState& state) {
-    state.ConfigFileName = ProgramDir();
+    // The program's directory, or the user's own one for an installed copy.
+    state.ConfigFileName = OwnFilesPlaceOfThisCopy().directory;
     state.ConfigFileName += "TOLMA.CFG";
 }
 

@@ -136,3 +136,15 @@ bool SlashSwitchOnlyInDosForms();
 // is used as configured. Empty when nothing is found.
 std::string FindProgram(std::string_view program);
 }  // namespace tolma::platform
+
+namespace tolma::platform {
+// True when the directory is owned by the user the program runs as and that
+// user may write it (POSIX); always true on Win32, where a program's folder
+// keeps its files.
+bool UserOwnsAndMayWrite(const std::string& directory);
+// The user's home directory from the system's user database, or "".
+std::string UserHomeFromSystem();
+// Creates one directory readable, writable and searchable by its owner only;
+// answers whether it did.
+bool MakePrivateDirectory(const std::string& name);
+}  // namespace tolma::platform

@@ -4,6 +4,7 @@
 
 #include "console/input_field.h"
 #include "console/menu.h"
+#include "console/own_files_dir.h"
 #include "console/pipe_write.h"
 #include "console/utilities.h"
 #include "uucode/uu_decoder.h"
@@ -70,7 +71,8 @@ void DecodeEntry(RunState& state) {
     const std::int64_t size = StrippedSize(state);
     Prompt(console, 11, "|15Enter Path To Decode File To:");
     Str255 directory = ReadMenuField(console);
-    if (directory.empty()) directory = ProgramDir();
+    // The program's own directory; an installed copy's is the user's own one.
+    if (directory.empty()) directory = OwnFilesPlaceOfThisCopy().directory;
     DecodeMessage(state, size, directory);
 }
 

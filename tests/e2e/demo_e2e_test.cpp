@@ -35,8 +35,8 @@ class DemoWorkspace : public ::testing::Test {
     void SetUp() override {
         // The script builds what is missing itself; inside a test run that
         // would be a build within the build, so the tool must be there.
-        if (!std::filesystem::exists(BuildDir() + "/tools/make_config/tolma_make_config"))
-            GTEST_SKIP() << "tolma_make_config is not part of this build";
+        if (!std::filesystem::exists(BuildDir() + "/tools/make_config/tolma-make-config"))
+            GTEST_SKIP() << "tolma-make-config is not part of this build";
         work_ = dir_ / "demo";
     }
 

@@ -1,7 +1,8 @@
 // Writes one configuration record, as the program itself stores it, from
 // settings given on the command line:
 //
-//   tolma_make_config FILE NAME=VALUE...
+//   tolma-make-config FILE NAME=VALUE...
+//   tolma-make-config --help
 //
 // NAME is a field of the record (UserName, PgpPath, EditorPath,
 // SignatureFile, KludgeLine, ViewerPath, AutoDetect, DefaultTagFile,
@@ -52,11 +53,36 @@ bool WriteRecord(const char* name, const ConfigRecord& record) {
     return std::fclose(file) == 0 && written;
 }
 
+constexpr const char* kHelp =
+    "Usage: tolma-make-config FILE NAME=VALUE...\n"
+    "Writes FILE as a TOLMA configuration (TOLMA.CFG, one 726-byte record) from the\n"
+    "settings given; a setting not given is empty.\n"
+    "\n"
+    "  UserName        your name as in your own PGP key (selects the key)\n"
+    "  PgpPath         directory of the PGP program, ending in /\n"
+    "  EditorPath      the message editor (@F stands for the message file)\n"
+    "  SignatureFile   the default signature file, or NONE\n"
+    "  KludgeLine      PID, TEAR, BOTH or NONE\n"
+    "  ViewerPath      an external viewer, or NONE for the internal one\n"
+    "  AutoDetect      1: offer to decrypt an encrypted message at start; 0: not\n"
+    "  DefaultTagFile  the default tagline file, or NONE\n"
+    "  AfterEditUtil   a program run after each edit, or NONE\n"
+    "  TagPath         directory of tagline and signature files, ending in /, or NONE\n"
+    "  SpellChecker    the spell checker, or NONE\n"
+    "\n"
+    "A value longer than its field (79 characters; KludgeLine 4) is refused.\n"
+    "Exit status: 0 written, 1 the file could not be written, 2 a bad setting.\n"
+    "See tolma-make-config(1) and tolma(1).\n";
+
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (argc == 2 && std::string_view(argv[1]) == "--help") {
+        std::fputs(kHelp, stdout);
+        return 0;
+    }
     if (argc < 2) {
-        std::fprintf(stderr, "usage: %s FILE NAME=VALUE...\n", argv[0]);
+        std::fprintf(stderr, "usage: %s FILE NAME=VALUE... (or --help)\n", argv[0]);
         return 2;
     }
     ConfigRecord record;
