@@ -4,19 +4,22 @@
 #
 #   tools/demo.sh [--prepare] [DIRECTORY]
 #
-# DIRECTORY is the workspace; without it a fresh one is made with mktemp
-# under ${TMPDIR:-/tmp} (tolma-demo.XXXXXX). It receives:
+# DIRECTORY is the workspace, by default demo/ at the top of the checkout;
+# running the script again starts the program there again, on the same
+# message. It receives:
 #   gnupg/       a throwaway GnuPG home with a demo key pair that has no
 #                pass phrase ("TOLMA Demo <demo@example.invalid>")
 #   TOLMA.CFG    the configuration: PGP is tools/pgp2/pgp, the user name is
 #                the demo key's, both kludge lines, the encrypted-message
-#                check on, the internal viewer
+#                check on, the internal viewer; every path in it absolute
 #   MESSAGE.TXT  a sample message (kept when it exists already)
 #   DEMO.TAG     a tagline file, DEMO.SIG a signature file (kept likewise)
 #   EDITOR.SH    a stand-in editor, only when neither nano nor vi is there
 # --prepare makes the workspace and prints the command without starting it.
-# The program is built first (cmake and ninja in build/, or in
-# $TOLMA_BUILD_DIR) when it or the configuration tool is missing.
+# On a Debian machine the packages it needs and lacks are installed first
+# with apt-get (through sudo when not run as root); the program is built
+# (cmake and ninja in build/, or in $TOLMA_BUILD_DIR) when it or the
+# configuration tool is missing.
 set -euo pipefail
 
 top=$(cd "$(dirname "$0")/.." && pwd)
@@ -43,9 +46,34 @@ if [ $prepare_only = 0 ] && { [ ! -t 0 ] || [ ! -t 1 ]; }; then
     fail "TOLMA needs a terminal (80 x 25 or larger) on its input and output"
 fi
 
+# What building the program (its build tree also configures the tests) and
+# the demo need: the same names as in tools/test.sh.
+packages=(cmake ninja-build g++ pkg-config libvterm-dev libgtest-dev libgmock-dev
+          gnupg pgpgpg)
+install_missing_packages() {
+    command -v dpkg-query >/dev/null 2>&1 || return 0
+    local p missing=()
+    for p in "${packages[@]}"; do
+        dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "ok installed" || missing+=("$p")
+    done
+    [ ${#missing[@]} -gt 0 ] || return 0
+    local sudo_cmd=()
+    if [ "$(id -u)" -ne 0 ]; then
+        command -v sudo >/dev/null 2>&1 ||
+            fail "these packages are missing and there is no sudo: ${missing[*]}"
+        sudo_cmd=(sudo)
+    fi
+    echo "demo: installing ${missing[*]} ..."
+    "${sudo_cmd[@]}" apt-get update -qq ||
+        fail "apt-get update failed"
+    DEBIAN_FRONTEND=noninteractive "${sudo_cmd[@]}" apt-get install -y -qq "${missing[@]}" ||
+        fail "could not install: ${missing[*]}"
+}
+install_missing_packages
+
 for tool in gpg pgpgpg; do
     command -v "$tool" >/dev/null 2>&1 ||
-        fail "$tool is missing; install the Debian packages gnupg and pgpgpg (tools/test.sh does)"
+        fail "$tool is missing; install the Debian packages gnupg and pgpgpg"
 done
 
 # The program is build/tolma, or build/src/tolma where the build keeps its
@@ -64,11 +92,11 @@ make_config="$build/tools/make_config/tolma-make-config"
 
 program=$(find_program)
 if [ -z "$program" ] || [ ! -x "$make_config" ]; then
-    command -v cmake >/dev/null 2>&1 || fail "cmake is missing; run tools/test.sh once to set up"
+    command -v cmake >/dev/null 2>&1 || fail "cmake is missing (Debian package cmake)"
     echo "demo: building TOLMA in $build ..."
     if [ ! -f "$build/CMakeCache.txt" ]; then
         cmake -S "$top" -B "$build" -G Ninja >/dev/null ||
-            fail "the build could not be set up; tools/test.sh installs what it needs"
+            fail "the build could not be set up; see: cmake -S $top -B $build -G Ninja"
     fi
     cmake --build "$build" --target tolma tolma_make_config >/dev/null ||
         fail "the build failed; see: cmake --build $build"
@@ -77,14 +105,15 @@ fi
 [ -n "$program" ] || fail "the build made no tolma program"
 [ -x "$make_config" ] || fail "the build made no configuration tool ($make_config)"
 
-if [ $# -eq 1 ]; then
-    work=$1
-    mkdir -p "$work"
-    work=$(cd "$work" && pwd)
-else
-    work=$(mktemp -d "${TMPDIR:-/tmp}/tolma-demo.XXXXXX")
-fi
+work=${1:-$top/demo}
+mkdir -p "$work"
+work=$(cd "$work" && pwd)
 cd "$work"
+# Every path in the configuration is absolute, so the program finds its
+# files from whatever directory it is started in; a setting holds at most
+# 79 characters.
+[ ${#work} -le 66 ] ||
+    fail "the workspace path $work is too long for the configuration (66 characters at most)"
 
 # GnuPG's chatter (the trust database note) is shown only when it fails.
 if ! gnupg_log=$("$top/tools/demo_gnupg.sh" "$work/gnupg" "$demo_user_id" 2>&1); then
@@ -100,7 +129,7 @@ if [ ${#pgp_path} -gt 79 ]; then
     mkdir -p pgp2
     printf '#!/bin/sh\nexec %q "$@"\n' "$top/tools/pgp2/pgp" >pgp2/pgp
     chmod 755 pgp2/pgp
-    pgp_path=pgp2/
+    pgp_path=$work/pgp2/
 fi
 
 editor=""
@@ -122,7 +151,7 @@ while IFS= read -r line && [ -n "$line" ]; do
 done
 EOF
     chmod 755 EDITOR.SH
-    editor=./EDITOR.SH
+    editor=$work/EDITOR.SH
 fi
 
 # Text files of the program's own kind: CR LF line ends.
@@ -158,15 +187,17 @@ write_crlf DEMO.SIG \
     "UserName=$demo_user" \
     "PgpPath=$pgp_path" \
     "EditorPath=$editor" \
-    "SignatureFile=DEMO.SIG" \
+    "SignatureFile=$work/DEMO.SIG" \
     "KludgeLine=BOTH" \
     "ViewerPath=NONE" \
     "AutoDetect=1" \
-    "DefaultTagFile=DEMO.TAG" \
+    "DefaultTagFile=$work/DEMO.TAG" \
     "AfterEditUtil=NONE" \
-    "TagPath=./" \
+    "TagPath=$work/" \
     "SpellChecker=NONE"
 
+# The message is named from the workspace: a parameter that begins with "/"
+# is a switch.
 command=("$program" MESSAGE.TXT "/C$work/TOLMA.CFG")
 echo "demo: workspace $work"
 if [ $prepare_only = 1 ]; then
@@ -180,4 +211,9 @@ status=0
 "${command[@]}" || status=$?
 gpgconf --kill gpg-agent 2>/dev/null || true
 echo "demo: the message is $work/MESSAGE.TXT (exit code $status)"
+if [ "$work" = "$top/demo" ]; then
+    echo "demo: to start it again on the same workspace: $top/tools/demo.sh"
+else
+    printf 'demo: to start it again on the same workspace: %q %q\n' "$top/tools/demo.sh" "$work"
+fi
 exit $status

@@ -5,12 +5,15 @@
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
+#include <array>
+#include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
 
+#include "config/config_file.h"
 #include "e2e/capture.h"
 #include "e2e/harness.h"
 #include "support/scratch_dir.h"
@@ -64,13 +67,16 @@ class DemoWorkspace : public ::testing::Test {
             30000);
     }
 
-    void Leave(PtySession& session) {
+    // Esc leaves the menu; the demo script then says where the message is.
+    void Leave(PtySession& session, bool throughTheScript = true) {
         session.WaitForQuiet();
         session.SendKeys(keys::kEsc);
         ExitStatus end = session.WaitForExit(15000);
         ASSERT_TRUE(end.finished) << session.ScreenText();
         EXPECT_EQ(end.code, 0) << session.ScreenText();
-        EXPECT_TRUE(Contains(session.ScreenText(), "demo: the message is")) << session.ScreenText();
+        if (throughTheScript)
+            EXPECT_TRUE(Contains(session.ScreenText(), "demo: the message is"))
+                << session.ScreenText();
     }
 
     test::ScratchDir dir_;
@@ -124,6 +130,35 @@ TEST_F(DemoWorkspace, EncryptToTheDemoKeyAndDecryptBack) {
         << session.ScreenText() << Message();
     Leave(session);
     EXPECT_FALSE(Contains(Message(), "-----BEGIN PGP MESSAGE-----"));
+}
+
+// The workspace's configuration names every file by its absolute path, so
+// the program started from another directory finds them all: no start-up
+// report, straight to the main menu.
+TEST_F(DemoWorkspace, ConfigurationPathsAreAbsoluteAndWorkFromAnotherDirectory) {
+    int status = -1;
+    std::string prepared = Capture("TOLMA_BUILD_DIR='" + BuildDir() + "' bash '" + SourceDir() +
+                                       "/tools/demo.sh' --prepare '" + work_ + "' 2>&1",
+                                   &status);
+    ASSERT_EQ(status, 0) << prepared;
+    std::ifstream in(work_ + "/TOLMA.CFG", std::ios::binary);
+    std::array<std::uint8_t, kConfigRecordSize> bytes{};
+    in.read(reinterpret_cast<char*>(bytes.data()), bytes.size());
+    ASSERT_EQ(in.gcount(), static_cast<std::streamsize>(bytes.size()));
+    const ConfigRecord config = DecodeConfigRecord(bytes);
+    for (const std::string& path :
+         {config.PgpPath.str(), config.EditorPath.str(), config.SignatureFile.str(),
+          config.DefaultTagFile.str(), config.TagPath.str()}) {
+        EXPECT_EQ(path.rfind('/', 0), 0u) << path;
+    }
+    EXPECT_EQ(config.SignatureFile.str(), work_ + "/DEMO.SIG");
+    EXPECT_EQ(config.DefaultTagFile.str(), work_ + "/DEMO.TAG");
+
+    PtySession session({.argv = {TolmaBinary(), "demo/MESSAGE.TXT", "/C" + work_ + "/TOLMA.CFG"},
+                        .workingDirectory = dir_.path(),
+                        .environment = {{"GNUPGHOME", work_ + "/gnupg"}}});
+    ASSERT_TRUE(session.WaitForText("Selection:", 15000)) << session.ScreenText();
+    Leave(session, false);
 }
 
 }  // namespace
