@@ -126,9 +126,15 @@ TEST_F(InstalledPackage, UsageScreenNamesTheUsersOwnDirectoryAndMakesItPrivate) 
     PtySession session(Installed("tolma", {}));
     ASSERT_TRUE(session.WaitForText("ERROR.LOG: ")) << session.ScreenText();
     EXPECT_EQ(session.RowText(2).substr(0, 48), "Usage: TOLMA.EXE <name of message file> [switch]");
-    EXPECT_EQ(session.Text(1, 17, 23 + static_cast<int>(ownDir_.size())),
+    // One line below the switches, after an empty one.
+    int row = 16;
+    while (row < 25 && session.RowText(row + 2).rfind("TOLMA.CFG & ERROR.LOG: ", 0) != 0) ++row;
+    ASSERT_LT(row, 25) << session.ScreenText();
+    EXPECT_NE(session.RowText(row), std::string(80, ' '));
+    EXPECT_EQ(session.RowText(row + 1), std::string(80, ' '));
+    EXPECT_EQ(session.Text(1, row + 2, 23 + static_cast<int>(ownDir_.size())),
               "TOLMA.CFG & ERROR.LOG: " + ownDir_);
-    EXPECT_EQ(session.CellForeground(24, 17), 7);
+    EXPECT_EQ(session.CellForeground(24, row + 2), 7);
     ExitStatus status = session.WaitForExit();
     ASSERT_TRUE(status.finished);
     EXPECT_EQ(status.code, 1);
