@@ -199,6 +199,32 @@ TEST_F(PgpTerminal, ResizeSmallerAndBackDuringTheMenuAndTheViewer) {
     ASSERT_TRUE(session.WaitForText("Look At Message")) << session.ScreenText();
 }
 
+// A start on a small terminal first asks it to take 80 x 25 (many terminals
+// do), and refuses only when it has not.
+TEST_F(PgpTerminal, AStartOnASmallTerminalAsksItForTheSize) {
+    for (bool honoured : {true, false}) {
+        SCOPED_TRACE(honoured ? "honoured" : "not honoured");
+        PtyOptions options = Options();
+        options.columns = 70;
+        options.rows = 20;
+        PtySession session(options);
+        ASSERT_TRUE(session.WaitUntil([&] {
+            return session.Output().find("\x1b[8;25;80t") != std::string::npos;
+        })) << session.ScreenText();
+        if (honoured) {
+            session.Resize(80, 25);
+            ASSERT_TRUE(session.WaitForText("Key Management")) << session.ScreenText();
+            session.SendKeys(keys::kEsc);
+            EXPECT_EQ(session.WaitForExit().code, 0);
+        } else {
+            EXPECT_EQ(session.WaitForExit().code, 1);
+            EXPECT_NE(session.ScreenText().find("the terminal is 70 x 20 characters"),
+                      std::string::npos)
+                << session.ScreenText();
+        }
+    }
+}
+
 class StopTest : public PgpTerminal, public ::testing::WithParamInterface<int> {};
 
 TEST_P(StopTest, ContinueRepaintsAtOnce) {

@@ -1,6 +1,7 @@
 // A stand-in for PGP.EXE, built for Windows: it logs the command line it was
 // given (the raw line and the arguments its C run time split it into) to
-// PGPLOG.TXT, says that it runs, waits for Enter on the shared console, and
+// PGPLOG.TXT. Given -kvm alone it lists PGPLINES.TXT's number of keys and
+// ends. Otherwise it says that it runs, waits for Enter on the shared console, and
 // then "signs": it writes TOLMA.TMP's text under the name after -O (or -o),
 // with a line in front that shows it passed through here. The exit code is
 // the number in PGPEXIT.TXT when that file exists, else 0.
@@ -48,8 +49,22 @@ bool CopyWithStamp(const char* from, const char* to) {
 
 }  // namespace
 
+// -kvm: a keyring listing of as many lines as PGPLINES.TXT says.
+int ListKeys() {
+    std::FILE* file = std::fopen("PGPLINES.TXT", "rb");
+    int lines = 0;
+    if (file) {
+        if (std::fscanf(file, "%d", &lines) != 1) lines = 0;
+        std::fclose(file);
+    }
+    for (int i = 1; i <= lines; ++i) std::printf("key %02d line\n", i);
+    std::fflush(stdout);
+    return ExitCode();
+}
+
 int main(int argc, char** argv) {
     LogCommandLine(argc, argv);
+    if (argc == 2 && std::strcmp(argv[1], "-kvm") == 0) return ListKeys();
     const char* output = nullptr;
     for (int i = 1; i + 1 < argc; ++i)
         if (std::strcmp(argv[i], "-O") == 0 || std::strcmp(argv[i], "-o") == 0)

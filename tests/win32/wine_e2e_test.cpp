@@ -302,5 +302,53 @@ TEST_F(Wine, CursorKeysAndAltAReachTheViewer) {
     EXPECT_EQ(status.code, 0);
 }
 
+// The console keeps what PGP wrote: a keyring listing of any length scrolls
+// under the separator that follows it, and P shows the listing again.
+TEST_F(Wine, KeyringListingScrollsUnderTheSeparatorAndCanBeReadAgain) {
+    WriteConfig();
+    WriteFile("MSG.TXT", "Hello\r\n");
+    std::string separator;
+    for (int i = 0; i < 80; ++i) separator += "\u2500";
+    for (int lines : {18, 21, 30}) {
+        SCOPED_TRACE(lines);
+        WriteFile("PGPLINES.TXT", std::to_string(lines));
+        PtySession session(Tolma32({"/CTOLMA.CFG", "MSG.TXT"}, dir.path()));
+        ASSERT_TRUE(session.WaitForText("Selection", kStartMs)) << session.ScreenText();
+        session.SendKeys("m");
+        ASSERT_TRUE(session.WaitForText("View Your Public Keyring", kStartMs)) << session.ScreenText();
+        session.SendKeys("3");
+        ASSERT_TRUE(session.WaitForText("To Continue", kStartMs)) << session.ScreenText();
+        session.WaitForQuiet(500);
+        std::vector<std::string> written = {"Executing External Program:", "P:\\PGP.EXE -kvm",
+                                            separator};
+        for (int i = 1; i <= lines; ++i)
+            written.push_back("key " + std::string(i < 10 ? "0" : "") + std::to_string(i) + " line");
+        written.push_back(separator);
+        const int scrolled = std::max(0, static_cast<int>(written.size()) + 1 - 25);
+        for (int row = 1; row <= 24; ++row) {
+            std::size_t index = static_cast<std::size_t>(row - 1 + scrolled);
+            std::string shown = session.RowText(row);
+            shown.erase(shown.find_last_not_of(' ') + 1);
+            EXPECT_EQ(shown, index < written.size() ? written[index] : "")
+                << "row " << row << "\n" << session.ScreenText();
+        }
+        session.SendKeys(e2e::keys::kEnter);
+        ASSERT_TRUE(session.WaitForText("View Your Public Keyring", kStartMs)) << session.ScreenText();
+        session.SendKeys("p");
+        ASSERT_TRUE(session.WaitForText("Viewing PGP Output", kStartMs)) << session.ScreenText();
+        session.SendKeys(e2e::keys::kEnd);
+        EXPECT_TRUE(session.WaitForText("key " + std::to_string(lines) + " line", kStartMs))
+            << session.ScreenText();
+        session.SendKeys(e2e::keys::kEsc);
+        ASSERT_TRUE(session.WaitForText("View Your Public Keyring", kStartMs)) << session.ScreenText();
+        session.SendKeys(e2e::keys::kEsc);
+        ASSERT_TRUE(session.WaitForText("Selection", kStartMs)) << session.ScreenText();
+        session.WaitForQuiet(300);
+        session.SendKeys(e2e::keys::kEsc);
+        e2e::ExitStatus status = session.WaitForExit(kStartMs);
+        ASSERT_TRUE(status.exited) << session.ScreenText();
+    }
+}
+
 }  // namespace
 }  // namespace tolma

@@ -37,7 +37,7 @@ constexpr int kChildFrameMs = 33;
 // How often a running child is looked at when it is quiet.
 constexpr int kChildPollMs = 50;
 // How long a terminal that was asked to resize itself gets to do so.
-constexpr int kResizeRequestWaitMs = 300;
+constexpr int kResizeRequestWaitMs = 500;
 
 // The explicit resets after a child that had the terminal: scroll region,
 // origin mode, pen, character sets (G0 ASCII, shifted in), normal keypad and

@@ -57,6 +57,9 @@ class Win32ConsoleBackend : public Backend {
     void Delay(int milliseconds) override { ::Sleep(static_cast<DWORD>(milliseconds)); }
     ChildResult RunProgram(const std::string& path, const std::vector<std::string>& args,
                            Screen& screen) override;
+    ChildResult RunInScreen(const std::string& path, const std::vector<std::string>& args,
+                            Screen& screen) override;
+    std::vector<std::string> LastChildText() override { return lastChildText_; }
     DateTime Now() override;
     std::uint32_t TickCount() override { return ::GetTickCount(); }
 
@@ -89,6 +92,8 @@ class Win32ConsoleBackend : public Backend {
     DWORD rememberedSize_ = 0;
     DWORD startSize_ = 25;
     std::deque<int> keys_;
+    // The rows the last PGP run left on the console, read back after it.
+    std::vector<std::string> lastChildText_;
 };
 
 Win32ConsoleBackend::Win32ConsoleBackend() {
@@ -329,6 +334,23 @@ ChildResult Win32ConsoleBackend::RunProgram(const std::string& path,
     ChildResult result = StartAndWait(path, args);
     if (haveInMode_) ::SetConsoleMode(in_, RawInputMode(savedInMode_));
     ReadBack(screen);
+    return result;
+}
+
+// PGP shares the console, which is the program's screen here: the console's
+// rows, read back into the model after the run (ReadConsoleOutputW), are
+// also kept to be read again.
+ChildResult Win32ConsoleBackend::RunInScreen(const std::string& path,
+                                             const std::vector<std::string>& args,
+                                             Screen& screen) {
+    ChildResult result = RunProgram(path, args, screen);
+    lastChildText_.clear();
+    for (int row = 1; row <= Screen::kHeight; ++row) {
+        std::string line(screen.RowText(row));
+        line.erase(line.find_last_not_of(' ') + 1);
+        lastChildText_.push_back(std::move(line));
+    }
+    while (!lastChildText_.empty() && lastChildText_.back().empty()) lastChildText_.pop_back();
     return result;
 }
 
