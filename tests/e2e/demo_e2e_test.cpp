@@ -17,6 +17,7 @@
 #include "e2e/capture.h"
 #include "e2e/harness.h"
 #include "support/scratch_dir.h"
+#include "support/test_backend.h"
 
 namespace tolma::e2e {
 namespace {
@@ -159,6 +160,33 @@ TEST_F(DemoWorkspace, ConfigurationPathsAreAbsoluteAndWorkFromAnotherDirectory) 
                         .environment = {{"GNUPGHOME", work_ + "/gnupg"}}});
     ASSERT_TRUE(session.WaitForText("Selection:", 15000)) << session.ScreenText();
     Leave(session, false);
+}
+
+// On a machine that lacks packages the demo installs them with apt-get
+// before it builds: here the package database says gnupg and pgpgpg are
+// missing, and stand-ins for apt-get and sudo record what they were asked.
+TEST_F(DemoWorkspace, PackagesItLacksAreInstalledWithAptGet) {
+    const std::string bin = dir_ / "fakebin";
+    const std::string log = dir_ / "apt.log";
+    std::filesystem::create_directory(bin);
+    auto script = [&](const std::string& name, const std::string& body) {
+        test::WriteFile(bin + "/" + name, "#!/bin/sh\n" + body);
+        std::filesystem::permissions(bin + "/" + name, std::filesystem::perms::owner_all);
+    };
+    script("dpkg-query",
+           "for package do :; done\n"
+           "case $package in gnupg|pgpgpg) exit 1 ;; esac\n"
+           "printf 'install ok installed'\n");
+    script("apt-get", "echo \"$*\" >>'" + log + "'\n");
+    script("sudo", "exec \"$@\"\n");
+    int status = -1;
+    std::string out =
+        Capture("PATH='" + bin + "':\"$PATH\" TOLMA_BUILD_DIR='" + BuildDir() + "' bash '" +
+                    SourceDir() + "/tools/demo.sh' --prepare '" + work_ + "' 2>&1",
+                &status);
+    EXPECT_EQ(status, 0) << out;
+    EXPECT_TRUE(Contains(out, "demo: installing gnupg pgpgpg ...")) << out;
+    EXPECT_EQ(ReadIfThere(log), "update -qq\ninstall -y -qq gnupg pgpgpg\n");
 }
 
 }  // namespace
