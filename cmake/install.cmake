@@ -81,7 +81,7 @@ install(CODE "
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME tolma)
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
-set(CPACK_PACKAGE_CONTACT "TOLMA developers <tolma@users.noreply.github.com>")
+set(CPACK_PACKAGE_CONTACT "TOLMA developers <tolma@example.org>")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "full-screen PGP front end for text-mode mail readers")
 # CPack puts the summary in front as the synopsis line.
 set(CPACK_DEBIAN_PACKAGE_DESCRIPTION
