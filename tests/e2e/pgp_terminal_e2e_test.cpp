@@ -123,9 +123,35 @@ TEST_F(PgpTerminal, ScrollRegionAndOriginModeStayInsidePgpsTerminal) {
     ASSERT_TRUE(session.WaitForText("View Your Public Keyring")) << session.ScreenText();
     session.WaitForQuiet();
     EXPECT_EQ(session.ScreenText(), menu);
-    // The terminal itself never got the child's modes.
+    // The terminal itself never got the child's modes, and was never asked
+    // where its cursor is: every cell is known after PGP.
     EXPECT_EQ(session.Output().find("\x1b[5;10r"), std::string::npos);
     EXPECT_EQ(session.Output().find("\x1b[?6h"), std::string::npos);
+    EXPECT_EQ(session.Output().find("\x1b[6n"), std::string::npos);
+}
+
+// An editor runs on the terminal itself; what it leaves set is reset before
+// the screen is drawn again in full.
+TEST_F(PgpTerminal, AnEditorsScrollRegionAndModesAreResetAfterIt) {
+    test::WriteFile(dir_ / "edit.sh",
+                    "#!/bin/sh\nprintf '\\033[5;10r\\033[?6h\\033(0\\016\\033[?25l"
+                    "\\033[1;1Hqqqq editor\\n'\n");
+    ::chmod((dir_ / "edit.sh").c_str(), 0755);
+    config_.EditorPath = dir_ / "edit.sh";
+    PtySession session(Options());
+    ASSERT_TRUE(session.WaitForText("Key Management")) << session.ScreenText();
+    session.WaitForQuiet();
+    const std::string menu = session.ScreenText();
+    session.SendKeys("e");
+    session.WaitUntil([&] { return session.Output().find("qqqq editor") != std::string::npos; });
+    session.WaitForQuiet();
+    EXPECT_EQ(session.ScreenText(), menu);
+    EXPECT_EQ(session.Text(27, 10, 18), "( 1 ) Sign Message");
+    // The menu's own cursor: visible, on the selection line.
+    EXPECT_TRUE(session.CursorVisible());
+    EXPECT_EQ(session.CursorRow(), 22);
+    session.SendKeys("m");
+    ASSERT_TRUE(session.WaitForText("Append Your Public Key")) << session.ScreenText();
 }
 
 TEST_F(PgpTerminal, PassPhraseReadFromItsTerminalGetsTheTypedKeys) {
