@@ -7,6 +7,12 @@
 
 namespace tolma {
 
+// Another copy of the program is working in this directory (it holds the
+// directory's lock); nothing was touched.
+inline constexpr int kExitDirectoryBusy = 70;
+// The message file name is one of the program's own work files in the
+// current directory; nothing was touched.
+inline constexpr int kExitWorkFileName = 71;
 // A name on the command line (message file or /C) is longer than the host
 // allows; nothing was created.
 inline constexpr int kExitPathTooLong = 72;

@@ -1,10 +1,11 @@
 #include "app/kludge_lines.h"
 
-#include <filesystem>
+#include <cstdint>
 #include <string>
 
 #include "console/pipe_write.h"
 #include "console/platform.h"
+#include "console/file.h"
 #include "console/text_file.h"
 #include "console/utilities.h"
 
@@ -23,57 +24,43 @@ bool HasPidLine(const std::string& message, std::string_view pidText) {
     return false;
 }
 
-bool HasTearLine(const std::string& message, std::string_view tearTest) {
-    TextReader reader(message);
-    while (!reader.AtEof())
-        if (reader.ReadLine().view().substr(0, tearTest.size()) == tearTest) return true;
-    return false;
-}
-
-// The rewritten message keeps the permissions the message had, not the
-// owner-only ones of the scratch file it was built in.
-void KeepPermissions(const std::string& from, const std::string& to) {
-    namespace fs = std::filesystem;
-    std::error_code error;
-    fs::perms perms = fs::status(from, error).permissions();
-    if (!error) fs::permissions(to, perms, fs::perm_options::replace, error);
+// As the DOS program left it: when the PID line is there already, the
+// scratch file still holds it afterwards (made anew, owner-only).
+void WritePidScratch(std::string_view pidLine) {
+    OutputFile scratch(kScratchFile, /*ownerOnly=*/true);
+    scratch.Write(pidLine);
+    scratch.Close();
 }
 
 }  // namespace
 
-void InsertPidLine(RunState& state) {
-    std::string message = state.MessageFileName.str();
+void AddKludgeLines(RunState& state, bool pid, bool tear, std::string_view lineEnd) {
+    const std::string message = state.MessageFileName.str();
     if (!FileExists(message)) return;
-    std::string_view pidText = state.console.identity().pidText;
-    bool present = HasPidLine(message, pidText);
+    const Identity& identity = state.console.identity();
+    const std::string pidLine = "\x01" + std::string(identity.pidText) + std::string(lineEnd);
+    const bool needPid = pid && !HasPidLine(message, identity.pidText);
+    if (pid && !needPid) WritePidScratch(pidLine);
+    const bool needTear = tear && !HasLineStartingWith(message, identity.tearTest);
+    if (!needPid && !needTear) return;
+    // The new message is made whole in a scratch file beside the message (so
+    // the replace is one rename on its own file system) and synced once; a
+    // copy cut short never replaces the message.
+    const std::string path = platform::ResolvedPath(message);
+    const std::uint64_t keep = needTear ? AppendPosition(path) : UINT64_MAX;
+    RewriteFile(path, [&](OutputFile& out) {
+        if (needPid) out.Write(pidLine);
+        CopyBytes(path, out, keep);
+        if (needTear) out.Write(identity.tearLine);
+    });
+}
 
-    std::string pidLine = "\x01" + std::string(pidText) + "\r\n";
-    OutputFile scratch(kScratchFile, /*ownerOnly=*/true);
-    scratch.Write(pidLine);
-    if (present) {
-        scratch.Close();
-        return;
-    }
-    // The new message is complete in the scratch file before it replaces the
-    // old one in a single step; a short copy never replaces the message.
-    try {
-        RequireWritable(message);
-        CopyBytes(message, scratch);
-        scratch.Close(/*sync=*/true);
-        KeepPermissions(message, kScratchFile);
-        platform::ReplaceFile(kScratchFile, message);
-    } catch (...) {
-        EraseFile(kScratchFile);
-        throw;
-    }
+void InsertPidLine(RunState& state) {
+    AddKludgeLines(state, /*pid=*/true, /*tear=*/false);
 }
 
 void AppendTearLine(RunState& state) {
-    std::string message = state.MessageFileName.str();
-    if (!FileExists(message)) return;
-    const Identity& identity = state.console.identity();
-    if (HasTearLine(message, identity.tearTest)) return;
-    AppendToFileSafely(message, identity.tearLine);
+    AddKludgeLines(state, /*pid=*/false, /*tear=*/true);
 }
 
 void FinishRun(RunState& state) {
@@ -86,8 +73,7 @@ void FinishRun(RunState& state) {
     console.WriteLn();
 
     std::string_view kludge = state.config.KludgeLine.view();
-    if (kludge == "PID" || kludge == "BOTH") InsertPidLine(state);
-    if (kludge == "TEAR" || kludge == "BOTH") AppendTearLine(state);
+    AddKludgeLines(state, kludge == "PID" || kludge == "BOTH", kludge == "TEAR" || kludge == "BOTH");
 }
 
 }  // namespace tolma

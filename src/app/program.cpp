@@ -5,6 +5,7 @@
 
 #include "app/command_line.h"
 #include "app/kludge_lines.h"
+#include "app/start_up_files.h"
 #include "app/startup_hooks.h"
 #include "console/own_files_dir.h"
 #include "console/pipe_write.h"
@@ -12,13 +13,12 @@
 #include "console/run_time_error.h"
 #include "console/text_file.h"
 #include "console/utilities.h"
+#include "console/work_files.h"
 #include "errlog/error_log.h"
 
 namespace tolma {
 
 namespace {
-
-constexpr const char* kWorkFile = "TOLMA.TMP";
 
 void ShowMissingNameScreen(Console& console) {
     console.ClrScr();
@@ -53,7 +53,8 @@ void CreateEmptyMessage(const std::string& name) {
     // would wipe what it holds.
     std::error_code error;
     if (std::filesystem::exists(name, error)) ThrowIoError(EACCES, IoDirection::Read);
-    OutputFile out(name);
+    // Made only where nothing holds the name, never through a link.
+    OutputFile out(File::CreateExclusive(name));
     out.Write("\r\n");
     out.Close();
 }
@@ -132,7 +133,6 @@ void ShowUsageScreen(RunState& state) {
 }
 
 void ReadCommandLine(RunState& state, const std::vector<std::string>& parameters) {
-    if (FileExists(kWorkFile)) EraseFile(kWorkFile);
     if (std::optional<std::string> tooLong = TakeParameters(state, parameters)) {
         ShowPathTooLongScreen(state.console, *tooLong);
         throw ProgramExit{kExitPathTooLong};
@@ -141,6 +141,10 @@ void ReadCommandLine(RunState& state, const std::vector<std::string>& parameters
         ShowMissingNameScreen(state.console);
         throw ProgramExit{2};
     }
+    // Where the DOS program erased a leftover TOLMA.TMP, it may be the only
+    // copy of a message: it is given back instead.
+    RefuseWorkFileAsMessage(state);
+    RecoverWorkFile(state);
     if (!FileExists(state.MessageFileName)) CreateEmptyMessage(state.MessageFileName.str());
     LoadConfiguration(state);
     if (state.config.AutoDetect) RunDetectEncrypted(state);
@@ -157,6 +161,8 @@ int ProgramEntry(RunState& state, const std::vector<std::string>& parameters) {
         return 1;
     }
     state.SwitchDone = false;
+    // Held until the run ends: a second copy here would take the work files.
+    DirectoryLock lock = LockWorkingDirectory(state);
     ReadCommandLine(state, parameters);
     console.FullScreen();
     if (!state.SwitchDone) RunMainMenu(state);

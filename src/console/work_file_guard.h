@@ -13,9 +13,17 @@ namespace tolma {
 void ArmWorkFileGuard(std::string_view workFile, std::string_view messageFile);
 void DisarmWorkFileGuard();
 
-// Called on the way out by a termination signal: if the message's home holds
-// no complete result and the work file exists, moves the work file home.
-// Uses only async-signal-safe calls.
+// Records that `keptFile` holds the message as it came, before a rewrite
+// that is not to survive the run (the start-up decryption's quote-stripped
+// copy): on the way out by a signal it takes the message's name again, and
+// the work file, holding only the rewrite, goes.
+void ArmOriginalGuard(std::string_view keptFile, std::string_view messageFile);
+void DisarmOriginalGuard();
+
+// Called on the way out by a termination signal: puts the kept original
+// back if one is recorded; otherwise, if the work file exists, moves it to
+// the message's home (whatever PGP left there is incomplete). Uses only
+// async-signal-safe calls.
 void RestoreGuardedWorkFile();
 
 // Arms the guard for a scope.

@@ -4,6 +4,8 @@
 #include "console/keys.h"
 #include "console/pipe_write.h"
 #include "console/file.h"
+#include "console/platform.h"
+#include "console/work_file_guard.h"
 #include "console/text_file.h"
 #include "pgp/message_cycle.h"
 #include "pgp/message_ops.h"
@@ -52,13 +54,56 @@ void RewriteWithoutQuotes(const std::string& message) {
     });
 }
 
-std::string ReadWholeFile(const std::string& name) {
-    File file = File::Open(name);
-    std::string bytes;
-    char block[16384];
-    while (std::size_t got = file.Read(block, sizeof block)) bytes.append(block, got);
-    return bytes;
-}
+// The message as it came, kept in a private copy beside it while the
+// start-up decryption works on the quote-stripped rewrite: a decryption
+// that fails or writes nothing, an error, and a termination signal all give
+// the user back the message as it came, never the stripped copy.
+class KeptOriginal {
+  public:
+    explicit KeptOriginal(const std::string& message)
+        : message_(message), path_(platform::ResolvedPath(message)) {
+        File copy = File::CreateBeside(path_);
+        name_ = copy.name();
+        try {
+            File in = File::Open(path_);
+            CopyBytes(in, copy);
+            copy.Sync();
+            copy.Close();
+        } catch (...) {
+            copy = File();
+            platform::DeleteFile(name_);
+            throw;
+        }
+        ArmOriginalGuard(name_, path_);
+    }
+    ~KeptOriginal() {
+        if (!settled_) {
+            try {
+                PutBack();
+            } catch (...) {
+                // The copy stays beside the message rather than be lost.
+                DisarmOriginalGuard();
+                return;
+            }
+        }
+        DisarmOriginalGuard();
+        platform::DeleteFile(name_);
+    }
+    KeptOriginal(const KeptOriginal&) = delete;
+    KeptOriginal& operator=(const KeptOriginal&) = delete;
+
+    // The message is the decryption now: the copy goes.
+    void Drop() { settled_ = true; }
+    // The message is as it came again, by the one rewrite every name sees.
+    void PutBack() {
+        RewriteFile(message_, [&](OutputFile& out) { CopyBytes(name_, out); });
+        settled_ = true;
+    }
+
+  private:
+    std::string message_, path_, name_;
+    bool settled_ = false;
+};
 
 }  // namespace
 
@@ -73,12 +118,12 @@ void DetectEncrypted(RunState& state) {
         console.ClrScr();
         return;
     }
-    // Kept so that a decryption that fails, or writes nothing, gives the user
-    // back the message as it came, not a copy stripped of its quoting.
-    const std::string original = ReadWholeFile(message);
+    KeptOriginal original(message);
     RewriteWithoutQuotes(message);
-    if (!DecryptAndQuote(state))
-        RewriteFile(message, [&](OutputFile& out) { out.Write(original); });
+    if (DecryptAndQuote(state))
+        original.Drop();
+    else
+        original.PutBack();
 }
 
 }  // namespace tolma

@@ -4,6 +4,7 @@
 
 #include "console/line_blanks.h"
 #include "console/pipe_write.h"
+#include "console/platform.h"
 #include "console/text_file.h"
 #include "console/utilities.h"
 #include "pgp/prompts.h"
@@ -52,6 +53,13 @@ std::string KeyFileText() {
     return text;
 }
 
+// Removes whatever holds the key file's name (a link itself, never what it
+// points to); answers whether the name is free.
+bool RemoveStaleKeyFile() {
+    if (platform::KindOf(kKeyFile) != platform::EntryKind::Missing) EraseFile(kKeyFile);
+    return platform::KindOf(kKeyFile) == platform::EntryKind::Missing;
+}
+
 // Writes the message without quote prefixes to the work file, readable by
 // its owner only: it may hold decrypted text.
 void WriteAdoptCopy(const std::string& message) {
@@ -74,12 +82,19 @@ void AppendPublicKey(RunState& state) {
     console.ClrScr();
     PgpTail tail = UserTail("-kxa", state);
     tail.Word(kKeyFile);
-    PgpRun run = RunPgp(state, tail, kShortTail);
-    if (run.Failed()) {
+    // Only a key PGP writes in this run may reach the message: a TOLMA.ASC
+    // already there (a stale one, or a link to a private file) goes first.
+    PgpRun run = RunPgp(state, tail, kShortTail, {[] { return RemoveStaleKeyFile(); }, {}});
+    if (!run.ran) {
+        ReportPgpNotRun(state, std::string("a ") + kKeyFile + " that cannot be removed is in the way.");
+    } else if (run.Failed()) {
         PgpErrorReport(state, run);
-    } else if (FileExists(kKeyFile)) {
+    } else if (platform::KindOf(kKeyFile) == platform::EntryKind::Regular) {
         AppendToFileSafely(state.MessageFileName.str(), KeyFileText());
         EraseFile(kKeyFile);
+    } else {
+        // Anything else under the name is no key of PGP's: it goes unread.
+        RemoveStaleKeyFile();
     }
     console.ClrScr();
 }
@@ -100,7 +115,10 @@ void AdoptKeys(RunState& state) {
     PgpRun run;
     {
         AdoptCopyEraser eraser;
-        run = RunPgp(state, tail, kShortTail, {{}, [&] { WriteAdoptCopy(message); }});
+        run = RunPgp(state, tail, kShortTail, {{}, [&] {
+                         WriteAdoptCopy(message);
+                         return true;
+                     }});
     }
     if (run.Failed()) PgpErrorReport(state, run);
     console.ClrScr();

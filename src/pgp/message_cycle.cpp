@@ -1,20 +1,48 @@
 #include "pgp/message_cycle.h"
 
+#include <string>
+
+#include "console/file.h"
+#include "console/platform.h"
 #include "console/utilities.h"
 #include "pgp/run_pgp.h"
 
 namespace tolma {
 
+namespace {
+
+// The size of a regular file, 0 when it cannot be opened.
+std::uint64_t SizeOf(const std::string& name) {
+    File file = File::TryOpen(name);
+    return file.IsOpen() ? file.Size() : 0;
+}
+
+// Why the message could not be moved into the work file.
+std::string MoveRefusal() {
+    if (platform::KindOf(kWorkFile) != platform::EntryKind::Missing)
+        return std::string("a file ") + kWorkFile + " is in the way.";
+    return std::string("the message could not be moved to ") + kWorkFile + ".";
+}
+
+}  // namespace
+
 Outcome TransformMessage(RunState& state, const PgpTail& tail, std::size_t limit) {
     MessageWorkFile work(state);
-    PgpRun run = RunPgp(state, tail, limit, {[&] { work.MoveIn(); }, {}});
+    PgpRun run = RunPgp(state, tail, limit, {[&] { return work.MoveIn(); }, {}});
+    if (!run.ran) {
+        // PGP must never read a TOLMA.TMP that is not the message.
+        ReportPgpNotRun(state, MoveRefusal());
+        return Outcome::Failed;
+    }
     if (run.Failed()) {
         PgpErrorReport(state, run, &work);
         return Outcome::Failed;
     }
-    // A PGP that reports success without writing its result must not cost
-    // the message: it goes back from the work file.
-    if (!FileExists(state.MessageFileName)) {
+    // A PGP that reports success without writing its result, or with an
+    // empty one from a message that held text, must not cost the message:
+    // it goes back from the work file.
+    const std::string message = state.MessageFileName.str();
+    if (!FileExists(message) || (SizeOf(message) == 0 && SizeOf(kWorkFile) > 0)) {
         work.PutBack();
         return Outcome::NoOutput;
     }

@@ -51,9 +51,9 @@ PgpRun RunPgp(RunState& state, const PgpTail& tail, std::size_t limit,
     console.Write(shownProgram.view());
     console.Write(' ');
     console.Write(shown.view());
-    if (preparation.pointA) preparation.pointA();
+    if (preparation.pointA && !preparation.pointA()) return PgpRun{{}, false};
     DrawSeparatorAtRow3(console);
-    if (preparation.pointB) preparation.pointB();
+    if (preparation.pointB && !preparation.pointB()) return PgpRun{{}, false};
     // The limits cut only what is shown: a host command line has no 126
     // character limit, and a cut message file name would send PGP's output
     // to another file.
@@ -72,22 +72,23 @@ MessageWorkFile::~MessageWorkFile() {
     DisarmWorkFileGuard();
 }
 
-void MessageWorkFile::MoveIn() {
+bool MessageWorkFile::MoveIn() {
     const std::string message = state_.MessageFileName.str();
     // A DOS rename never replaces, so a move that did not happen leaves the
     // message where it was, and nothing below may treat TOLMA.TMP as it.
-    if (RenameFile(state_.edition(), message, kWorkFile) != 0) return;
+    if (RenameFile(state_.edition(), message, kWorkFile) != 0) return false;
     if (state_.edition() == Edition::Win32) {
         EraseFile(message);
         // A copy whose original stays is no move: PGP would take the
         // original for its output.
         if (FileExists(message)) {
             EraseFile(kWorkFile);
-            return;
+            return false;
         }
     }
     holds_ = true;
     ArmWorkFileGuard(kWorkFile, message);
+    return true;
 }
 
 void MessageWorkFile::Erase() {
@@ -128,8 +129,8 @@ void PgpErrorReport(RunState& state, const PgpRun& run, MessageWorkFile* workFil
     // since PGP itself never ran to report anything.
     if (!run.child.started) PipeWriteLn(console, "|07PGP could not be started.");
     console.WriteLn();
-    PipeWrite(console, "Press <|15ENTER|07> to return to TOLMA");
-    console.WaitForEnter();
+    // The message goes home before the report waits: while the user reads
+    // it, nothing holds the message but its own file.
     if (workFile && workFile->HoldsMessage()) {
         workFile->PutBack();
     } else if (FileExists(kWorkFile) && !FileExists(state.MessageFileName)) {
@@ -137,6 +138,19 @@ void PgpErrorReport(RunState& state, const PgpRun& run, MessageWorkFile* workFil
         // only take the message file's name where that name is free.
         MoveFile(state.edition(), kWorkFile, state.MessageFileName);
     }
+    PipeWrite(console, "Press <|15ENTER|07> to return to TOLMA");
+    console.WaitForEnter();
+    console.ClrScr();
+}
+
+void ReportPgpNotRun(RunState& state, std::string_view why) {
+    Console& console = state.console;
+    console.GotoXY(1, 4);
+    PipeWriteLn(console, "|12PGP was not run|07: " + std::string(why));
+    PipeWriteLn(console, "|07The message is as it was.");
+    console.WriteLn();
+    PipeWrite(console, "Press <|15ENTER|07> to return to TOLMA");
+    console.WaitForEnter();
     console.ClrScr();
 }
 

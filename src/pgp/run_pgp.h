@@ -8,13 +8,12 @@
 #include <functional>
 
 #include "console/backend.h"
+#include "console/work_files.h"
 #include "pgp/pgp_tail.h"
 #include "state/run_state.h"
 
 namespace tolma {
 
-inline constexpr const char* kWorkFile = "TOLMA.TMP";
-inline constexpr const char* kKeyFile = "TOLMA.ASC";
 
 // Tail limits: the three message-changing operations, and the rest.
 inline constexpr std::size_t kLongTail = 255;
@@ -22,14 +21,17 @@ inline constexpr std::size_t kShortTail = 100;
 
 // Steps an operation places inside the run: point A after the command line
 // is shown, point B after the separator row, just before PGP starts.
+// A step that answers false stops the run: PGP is not started.
 struct PgpPreparation {
-    std::function<void()> pointA;
-    std::function<void()> pointB;
+    std::function<bool()> pointA;
+    std::function<bool()> pointB;
 };
 
 // How a run of PGP ended.
 struct PgpRun {
     ChildResult child;
+    // False when a preparation step stopped the run before PGP started.
+    bool ran = true;
     // A program that could not be started counts as a failure.
     bool Failed() const { return !child.started || child.status != 0; }
     // The number the error report shows: PGP's exit status, or the launch's
@@ -56,8 +58,9 @@ class MessageWorkFile {
     MessageWorkFile& operator=(const MessageWorkFile&) = delete;
 
     // Preparation point A: the message file becomes the work file, leaving
-    // no file under the message file's name for PGP to find.
-    void MoveIn();
+    // no file under the message file's name for PGP to find. Answers
+    // whether it did; when not, the message is where it was.
+    bool MoveIn();
     // After success: the message file holds PGP's result; the work file goes.
     void Erase();
     // After a failure, or a run that left no result: what PGP left under the
@@ -71,6 +74,10 @@ class MessageWorkFile {
     RunState& state_;
     bool holds_ = false;
 };
+
+// Says that PGP was not run and why (on the rows below the separator), and
+// waits for Enter; the screen is then cleared.
+void ReportPgpNotRun(RunState& state, std::string_view why);
 
 // The failure screen after a nonzero status (or a PGP that did not start);
 // returns after Enter with the screen cleared. It puts the work file back:

@@ -6,13 +6,12 @@
 #include <string_view>
 
 #include "console/text.h"
+#include "console/work_files.h"
 #include "state/run_state.h"
 #include "uucode/block_io.h"
 
 namespace tolma {
 
-// The scratch file the message is copied into before decoding.
-inline constexpr const char* kScratchFile = "___TEMP.$$$";
 
 // One message line without its quote prefix: the first character goes while
 // the first "> " begins at position 1 to 5, and then the blank that followed

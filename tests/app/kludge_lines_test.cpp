@@ -1,6 +1,10 @@
 #include "app/kludge_lines.h"
 
 #include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <iterator>
 
 #include <gtest/gtest.h>
 
@@ -120,16 +124,61 @@ TEST(InsertPidLine, AMissingMessageGetsNothing) {
     EXPECT_FALSE(Exists("___TEMP.$$$"));
 }
 
-TEST(InsertPidLine, TheMessageStaysWhenTheNewVersionCannotReplaceIt) {
+// The new message is made beside the message, so both lines go in, in one
+// rewrite, whatever file system the message is on (mail readers keep it in
+// /tmp, often a tmpfs, and start the program in the user's home); no
+// scratch file is left in either directory. Text after an inner 1Ah is
+// text, and the tear line follows it.
+TEST(FinishRun, BothLinesGoInWhateverFileSystemTheMessageIsOn) {
+    struct Case {
+        std::string before, after;
+    };
+    const Case cases[] = {
+        {"Hello\r\n", kPid + "Hello\r\n" + kTear},
+        {"See you\x1a at noon. Important details follow.",
+         kPid + "See you\x1a at noon. Important details follow." + kTear},
+    };
+    for (const Case& c : cases) {
+        test::ScratchDir work;
+        char pattern[] = "/dev/shm/tolma-kludge-XXXXXX";
+        if (!::mkdtemp(pattern)) GTEST_SKIP() << "no /dev/shm";
+        const std::string elsewhere = pattern;
+        const std::string message = elsewhere + "/MSG.TXT";
+        WriteFile(message, c.before);
+        test::TestRun tolma;
+        tolma.state.MessageFileName = message;
+        tolma.state.config.KludgeLine = "BOTH";
+        FinishRun(tolma.state);
+        EXPECT_EQ(ReadFile(message), c.after);
+        std::error_code ignored;
+        EXPECT_EQ(std::distance(std::filesystem::directory_iterator(elsewhere),
+                                std::filesystem::directory_iterator()),
+                  1);
+        EXPECT_FALSE(Exists("___TEMP.$$$"));
+        std::filesystem::remove_all(elsewhere, ignored);
+    }
+}
+
+// A message that is a link keeps its link, and every name of a message with
+// other hard links sees the new text.
+TEST(FinishRun, ALinkedMessageKeepsItsLinks) {
     test::ScratchDir dir;
     ::mkdir("mail", 0755);
-    WriteFile("mail/M", "body\r\n");
+    WriteFile("mail/REAL.TXT", "Hello\r\n");
+    ::symlink("mail/REAL.TXT", "LINK.TXT");
+    ::link("mail/REAL.TXT", "mail/HARD.TXT");
     test::TestRun tolma;
-    tolma.state.MessageFileName = dir.path() + "/mail/M";
-    // The scratch file cannot be made: a directory stands under its name.
-    ::mkdir("___TEMP.$$$", 0755);
-    EXPECT_THROW(InsertPidLine(tolma.state), RunTimeError);
-    EXPECT_EQ(ReadFile("mail/M"), "body\r\n");
+    tolma.state.MessageFileName = "LINK.TXT";
+    tolma.state.config.KludgeLine = "BOTH";
+    FinishRun(tolma.state);
+    struct stat st {};
+    ASSERT_EQ(::lstat("LINK.TXT", &st), 0);
+    EXPECT_TRUE(S_ISLNK(st.st_mode));
+    for (const char* name : {"LINK.TXT", "mail/REAL.TXT", "mail/HARD.TXT"})
+        EXPECT_EQ(ReadFile(name), kPid + "Hello\r\n" + kTear) << name;
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator("mail"),
+                            std::filesystem::directory_iterator()),
+              2);
 }
 
 // A message no one may write is not changed behind its mark, by either line,
@@ -161,17 +210,22 @@ TEST(FinishRun, AReadOnlyMessageIsARunTimeErrorAndStaysAsItWas) {
     EXPECT_EQ(ReadFile("MSG.TXT"), kPid + "Hello\r\n");
 }
 
+// The new version keeps the message's permissions, but never setuid, setgid
+// or sticky.
 TEST(InsertPidLine, TheMessageKeepsItsPermissions) {
-    test::ScratchDir dir;
-    WriteFile("MSG.TXT", "Hello\r\n");
-    ::chmod("MSG.TXT", 0644);
-    test::TestRun tolma;
-    tolma.state.MessageFileName = "MSG.TXT";
-    InsertPidLine(tolma.state);
-    EXPECT_EQ(ReadFile("MSG.TXT"), kPid + "Hello\r\n");
-    struct stat st {};
-    ::stat("MSG.TXT", &st);
-    EXPECT_EQ(st.st_mode & 0777, 0644u);
+    for (unsigned mode : {0644u, 0600u, 06755u, 01666u}) {
+        SCOPED_TRACE(mode);
+        test::ScratchDir dir;
+        WriteFile("MSG.TXT", "Hello\r\n");
+        ::chmod("MSG.TXT", mode);
+        test::TestRun tolma;
+        tolma.state.MessageFileName = "MSG.TXT";
+        InsertPidLine(tolma.state);
+        EXPECT_EQ(ReadFile("MSG.TXT"), kPid + "Hello\r\n");
+        struct stat st {};
+        ::stat("MSG.TXT", &st);
+        EXPECT_EQ(st.st_mode & 07777, mode & 0777);
+    }
 }
 
 }  // namespace

@@ -243,14 +243,17 @@ TEST(DecryptMessage, QuotesTheDecryptedText) {
         {"arrow stays unquoted", "go -> there\r\nplain\r\n", "go -> there\r\n > plain\r\n"},
         {"GnuPG's lone LF", "one\ntwo\n", " > one\r\n > two\r\n"},
         {"no final line end", "last", " > last\r\n"},
-        {"zero length gives one empty line", "", "\r\n"},
+        // An empty result from a message that held text is no decryption:
+        // the message is put back as it was.
+        {"zero length puts the message back", "", nullptr},
     };
     for (const QuoteCase& c : cases) {
         SCOPED_TRACE(c.name);
         PgpFixture f;
+        const std::string before = ReadFile(kMessage);
         f.PgpWrites(c.decrypted);
         DecryptMessage(f.t.state);
-        EXPECT_EQ(ReadFile(kMessage), c.quoted);
+        EXPECT_EQ(ReadFile(kMessage), c.quoted ? c.quoted : before);
         EXPECT_FALSE(Exists("TOLMA.TMP"));
     }
 }

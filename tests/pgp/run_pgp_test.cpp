@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include <functional>
 
 #include "pgp/key_ops.h"
@@ -135,7 +137,12 @@ TEST(RunPgp, LongTailsAreCutOnScreenOnlyAndReachPgpWhole) {
         SCOPED_TRACE(length);
         PgpFixture f;
         f.t.state.config.PgpPath = "";
-        const std::string message(length, 'm');
+        // A long name is a path through folders: no one name part of it may
+        // pass the host's limit, or the message could not be moved for PGP.
+        std::string message;
+        while (message.size() + 40 < length) message += std::string(29, 'd') + "/";
+        std::filesystem::create_directories(message.empty() ? "." : message);
+        message += std::string(length - message.size(), 'm');
         f.t.state.MessageFileName = message;
         test::WriteFile(message, "x\r\n");
         f.t.state.config.UserName = "ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";

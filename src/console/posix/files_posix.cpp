@@ -248,8 +248,15 @@ bool TruncateFile(std::FILE* file, unsigned long long size) {
 FileHandle TakeLock(const std::string& name) {
     for (int attempt = 0; attempt < 8; ++attempt) {
         int fd = ::open(name.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK, 0600);
-        if (fd < 0) return kNoFile;
-        if (!IsRegular(fd) || ::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        if (fd < 0 && errno != ELOOP) return kNoFile;
+        if (fd < 0 || !IsRegular(fd)) {
+            // A link or a FIFO under the lock file's name is no lock of a
+            // copy of ours: it goes (never followed) and a lock file is made.
+            if (fd >= 0) ::close(fd);
+            if (::unlink(name.c_str()) != 0) return kNoFile;
+            continue;
+        }
+        if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
             int error = errno;
             ::close(fd);
             errno = error;

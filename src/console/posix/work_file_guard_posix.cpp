@@ -21,6 +21,7 @@ struct GuardRecord {
 };
 
 GuardRecord guard;
+GuardRecord original;  // workFile: the kept copy of the message as it came
 
 void CopyPath(char* to, std::string_view from) {
     std::size_t n = from.size() < kPathRoom - 1 ? from.size() : kPathRoom - 1;
@@ -30,19 +31,43 @@ void CopyPath(char* to, std::string_view from) {
 
 }  // namespace
 
-void ArmWorkFileGuard(std::string_view workFile, std::string_view messageFile) {
+namespace {
+
+// Fills a record with every signal blocked, so the signal path never sees
+// half of it.
+void Arm(GuardRecord& record, std::string_view file, std::string_view messageFile) {
     sigset_t all, previous;
     sigfillset(&all);
     sigprocmask(SIG_BLOCK, &all, &previous);
-    CopyPath(guard.workFile, workFile);
-    CopyPath(guard.messageFile, messageFile);
-    guard.armed = 1;
+    CopyPath(record.workFile, file);
+    CopyPath(record.messageFile, messageFile);
+    record.armed = 1;
     sigprocmask(SIG_SETMASK, &previous, nullptr);
+}
+
+}  // namespace
+
+void ArmWorkFileGuard(std::string_view workFile, std::string_view messageFile) {
+    Arm(guard, workFile, messageFile);
 }
 
 void DisarmWorkFileGuard() { guard.armed = 0; }
 
+void ArmOriginalGuard(std::string_view keptFile, std::string_view messageFile) {
+    Arm(original, keptFile, messageFile);
+}
+
+void DisarmOriginalGuard() { original.armed = 0; }
+
 void RestoreGuardedWorkFile() {
+    if (original.armed && access(original.workFile, F_OK) == 0 &&
+        rename(original.workFile, original.messageFile) == 0) {
+        // The message is back as it came; the work file held only the rewrite.
+        original.armed = 0;
+        if (guard.armed) unlink(guard.workFile);
+        guard.armed = 0;
+        return;
+    }
     if (!guard.armed) return;
     if (access(guard.workFile, F_OK) != 0) return;
     // Whatever PGP left under the message's name is incomplete: the program

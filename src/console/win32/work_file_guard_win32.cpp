@@ -22,6 +22,12 @@ GuardRecord& Guard() {
     return guard;
 }
 
+// The kept copy of the message as it came (see ArmOriginalGuard).
+GuardRecord& Original() {
+    static GuardRecord original;
+    return original;
+}
+
 void CopyPath(char* to, std::size_t room, std::string_view from) {
     std::size_t n = from.size() < room - 1 ? from.size() : room - 1;
     std::memcpy(to, from.data(), n);
@@ -46,9 +52,37 @@ void DisarmWorkFileGuard() {
     ::ReleaseSRWLockExclusive(&guard.lock);
 }
 
+void ArmOriginalGuard(std::string_view keptFile, std::string_view messageFile) {
+    GuardRecord& original = Original();
+    ::AcquireSRWLockExclusive(&original.lock);
+    CopyPath(original.workFile, sizeof original.workFile, keptFile);
+    CopyPath(original.messageFile, sizeof original.messageFile, messageFile);
+    original.armed = true;
+    ::ReleaseSRWLockExclusive(&original.lock);
+}
+
+void DisarmOriginalGuard() {
+    GuardRecord& original = Original();
+    ::AcquireSRWLockExclusive(&original.lock);
+    original.armed = false;
+    ::ReleaseSRWLockExclusive(&original.lock);
+}
+
 void RestoreGuardedWorkFile() {
+    GuardRecord& original = Original();
     GuardRecord& guard = Guard();
+    ::AcquireSRWLockExclusive(&original.lock);
+    bool restored = original.armed &&
+                    ::MoveFileExA(original.workFile, original.messageFile,
+                                  MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
+    if (restored) original.armed = false;
+    ::ReleaseSRWLockExclusive(&original.lock);
     ::AcquireSRWLockExclusive(&guard.lock);
+    if (restored) {
+        // The message is back as it came; the work file held only the rewrite.
+        if (guard.armed) ::DeleteFileA(guard.workFile);
+        guard.armed = false;
+    }
     if (guard.armed && ::GetFileAttributesA(guard.workFile) != INVALID_FILE_ATTRIBUTES) {
         // Whatever PGP left under the message's name is incomplete: the
         // program ends before it could judge the result, so the work file
