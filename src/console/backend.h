@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "console/host_text.h"
 #include "console/keys.h"
 
 namespace tolma {
@@ -56,6 +57,9 @@ public:
     virtual DateTime Now() = 0;
     // Milliseconds since the system started.
     virtual std::uint32_t TickCount() = 0;
+    // The character set of the host's text (file contents, names, program
+    // arguments), decided once when the backend is made.
+    virtual HostText hostText() const { return HostText::Bytes; }
 };
 
 }  // namespace tolma

@@ -11,6 +11,7 @@
 
 #include "console/backend.h"
 #include "console/edition.h"
+#include "console/host_text.h"
 #include "console/screen.h"
 
 namespace tolma {
@@ -29,7 +30,8 @@ protected:
 
 class Console {
 public:
-    Console(Backend& backend, Edition edition) : backend_(backend), edition_(edition) {
+    Console(Backend& backend, Edition edition)
+        : backend_(backend), edition_(edition), host_(backend.hostText()) {
         screen_.SetBrightBackgrounds(edition == Edition::Win32);
     }
 
@@ -41,6 +43,10 @@ public:
     Edition edition() const { return edition_; }
     bool IsWin32() const { return edition_ == Edition::Win32; }
     const Identity& identity() const { return IdentityOf(edition_); }
+    // The host's character set, taken from the backend at start; a test
+    // chooses it here.
+    HostText hostText() const { return host_; }
+    void SetHostText(HostText host) { host_ = host; }
 
     // Screen operations, window-relative.
     void Window(int left, int top, int right, int bottom) { Model().SetWindow(left, top, right, bottom); }
@@ -55,6 +61,9 @@ public:
     // Plain text, no pipe codes.
     void Write(std::string_view s) { Model().Write(s); }
     void Write(char c) { Model().Write(static_cast<std::uint8_t>(c)); }
+    // Plain text in the host's character set (file contents, names the
+    // system gave), shown one character per cell.
+    void WriteHostText(std::string_view s) { Model().Write(ScreenForm(s, host_)); }
     void WriteLn(std::string_view s = {}) {
         Model().Write(s);
         Model().WriteLineEnd();
@@ -101,6 +110,7 @@ private:
 
     Backend& backend_;
     Edition edition_;
+    HostText host_;
     Screen screen_;
     LateDraw* late_ = nullptr;
 };

@@ -49,6 +49,8 @@ class TerminalBackend : public Backend {
     std::vector<std::string> LastChildText() override { return lastChildText_; }
     DateTime Now() override;
     std::uint32_t TickCount() override;
+    // What the user's locale says, asked once when the terminal is taken.
+    HostText hostText() const override { return utf8_ ? HostText::Utf8 : HostText::Bytes; }
 
   private:
     void Send(const std::string& bytes);

@@ -1,4 +1,4 @@
-#include "console/posix/cp437.h"
+#include "console/cp437.h"
 
 #include <algorithm>
 #include <array>

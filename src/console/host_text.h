@@ -1,0 +1,59 @@
+// The boundary between the program's code page 437 texts and the host's
+// character set. The screen model, the fields and TOLMA.CFG hold code page
+// 437; text read from files (and names the system hands over) is in the
+// host's set. On a UTF-8 host, file text is shown one character per cell and
+// typed or configured text leaves the program as UTF-8; on any other host
+// every byte passes as it is.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace tolma {
+
+enum class HostText {
+    Bytes,  // every byte is one character, as on a PC
+    Utf8,   // the locale says UTF-8
+};
+
+// Cells shown for a character code page 437 does not have, and the pair
+// shown for a wide (East Asian) one, which takes two cells as on a terminal.
+inline constexpr std::uint8_t kPlaceholderCell = 0xFE;  // small square
+inline constexpr std::uint8_t kWideLeftCell = 0xDE;     // right half block
+inline constexpr std::uint8_t kWideRightCell = 0xDD;    // left half block
+
+// The length of the well-formed UTF-8 sequence at the start of `bytes` (1 to
+// 4), or 0 when it does not start with one; sets `codePoint`. ASCII counts
+// as a sequence of 1.
+std::size_t Utf8SequenceAt(std::string_view bytes, char32_t& codePoint);
+
+// True for the East Asian wide and full-width characters (CJK, Hangul,
+// full-width forms, most emoji): a terminal gives them two cells.
+bool IsWideCharacter(char32_t codePoint);
+
+// The code page 437 cells that host text shows as: on a UTF-8 host each
+// well-formed sequence becomes its code page 437 character, the placeholder,
+// or the wide pair; a byte outside any sequence shows as its own code page
+// 437 glyph. Control bytes stay control bytes.
+std::string ScreenForm(std::string_view text, HostText host);
+
+// How many bytes of `text` fill at most `cells` cells, never splitting a
+// character (a wide one that would not fit whole is left out).
+std::size_t BytesForCells(std::string_view text, std::size_t cells, HostText host);
+// `text` cut to at most `cells` cells, by the rule above.
+inline std::string_view CutToCells(std::string_view text, std::size_t cells, HostText host) {
+    return text.substr(0, BytesForCells(text, cells, host));
+}
+
+// Code page 437 text in the host's form: on a UTF-8 host every byte above
+// 127 becomes the UTF-8 of its character; otherwise the bytes as they are.
+std::string HostForm(std::string_view cp437, HostText host);
+
+// Where a byte cut at `limit` falls so that it splits no character: `limit`
+// itself, or the start of the well-formed UTF-8 sequence that would cross
+// it. Invalid bytes are single characters and are cut like any other.
+std::size_t CharacterCut(std::string_view bytes, std::size_t limit);
+
+}  // namespace tolma

@@ -1,0 +1,111 @@
+#include "console/host_text.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+
+#include "console/posix/host_locale.h"
+
+namespace tolma {
+namespace {
+
+// Lines of file text and the cells they show as on a UTF-8 host.
+TEST(HostText, Utf8TextShowsOneCharacterPerCell) {
+    const struct {
+        const char* name;
+        std::string text;
+        std::string cells;
+    } cases[] = {
+        {"ASCII", "Hello, world", "Hello, world"},
+        {"Latin", "Gr\xC3\xBC\xC3\x9F" "e", "Gr\x81\xE1" "e"},
+        {"Greek with a form", "\xCE\xB1\xCE\xB2", "\xE0\xFE"},  // alpha has one, beta not
+        {"Cyrillic", "\xD0\x96", "\xFE"},
+        {"box drawing", "\xE2\x95\x94\xE2\x95\x90", "\xC9\xCD"},
+        {"CJK is wide", "\xE6\x9D\xB1\xE4\xBA\xAC", "\xDE\xDD\xDE\xDD"},
+        {"emoji is wide", "\xF0\x9F\x98\x80!", "\xDE\xDD!"},
+        {"Latin-1 bytes stay", "Gr\xFC\xDF" "e", "Gr\xFC\xDF" "e"},
+        {"CP437 bytes stay", "\xB0\xB1\xC9\xCD\xCD", "\xB0\xB1\xC9\xCD\xCD"},
+        // A code page 437 pair that is also well-formed UTF-8 reads as UTF-8.
+        {"box pair that is UTF-8", "\xCD\xBB", "\xFE"},
+        {"lone continuation", "a\x80" "b", "a\x80" "b"},
+        {"sequence cut short", "a\xC3", "a\xC3"},
+        {"overlong form", "\xC0\xAF", "\xC0\xAF"},
+        {"surrogate", "\xED\xA0\x80", "\xED\xA0\x80"},
+        {"past 10FFFF", "\xF4\x90\x80\x80", "\xF4\x90\x80\x80"},
+        {"control symbols act as text, not keys", "\xE2\x99\xAA", "\xFE"},
+        {"control bytes stay", "a\tb\x07", "a\tb\x07"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(ScreenForm(c.text, HostText::Utf8), c.cells);
+        EXPECT_EQ(ScreenForm(c.text, HostText::Bytes), c.text);
+    }
+}
+
+TEST(HostText, CellCutsNeverSplitACharacter) {
+    const struct {
+        const char* name;
+        std::string text;
+        std::size_t cells, utf8Bytes, plainBytes;
+    } cases[] = {
+        {"ASCII", "abcdef", 4, 4, 4},
+        {"two-byte characters", "\xC3\xBC\xC3\xBC\xC3\xBC", 2, 4, 2},
+        {"wide character fits whole", "a\xE6\x9D\xB1", 3, 4, 3},
+        {"wide character left out", "a\xE6\x9D\xB1", 2, 1, 2},
+        {"invalid bytes are a cell each", "\xFC\xFC\xFC", 2, 2, 2},
+        {"shorter than the cut", "\xC3\xBC", 80, 2, 2},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(BytesForCells(c.text, c.cells, HostText::Utf8), c.utf8Bytes);
+        EXPECT_EQ(BytesForCells(c.text, c.cells, HostText::Bytes), c.plainBytes);
+    }
+}
+
+TEST(HostText, CharacterCutFallsBeforeASequenceThatCrossesTheLimit) {
+    const struct {
+        const char* name;
+        std::string text;
+        std::size_t limit, cut;
+    } cases[] = {
+        {"fits", "abc", 5, 3},
+        {"ASCII", "abcdef", 4, 4},
+        {"two bytes across", "abc\xC3\xBC", 4, 3},
+        {"two bytes end at the limit", "ab\xC3\xBCx", 4, 4},
+        {"three bytes, one in", "abc\xE6\x9D\xB1", 4, 3},
+        {"three bytes, two in", "ab\xE6\x9D\xB1", 4, 2},
+        {"four bytes, three in", "a\xF0\x9F\x98\x80", 4, 1},
+        {"invalid bytes cut as bytes", "abc\xFC\xFC", 4, 4},
+        {"a lead byte without its rest", "abc\xC3x", 4, 4},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(CharacterCut(c.text, c.limit), c.cut);
+    }
+}
+
+TEST(HostText, Cp437TextLeavesAsUtf8OnAUtf8Host) {
+    EXPECT_EQ(HostForm("J\x81rgen \xC9\xCD", HostText::Utf8), "J\xC3\xBCrgen \xE2\x95\x94\xE2\x95\x90");
+    EXPECT_EQ(HostForm("J\x81rgen", HostText::Bytes), "J\x81rgen");
+    // Every character comes back as itself when shown again.
+    std::string all;
+    for (int byte = 0x80; byte < 256; ++byte) all += static_cast<char>(byte);
+    EXPECT_EQ(ScreenForm(HostForm(all, HostText::Utf8), HostText::Utf8), all);
+}
+
+TEST(HostLocale, FollowsTheEnvironmentsCodeset) {
+    const char* saved = std::getenv("LC_ALL");
+    const std::string restore = saved ? saved : "";
+    ::setenv("LC_ALL", "C.UTF-8", 1);
+    EXPECT_TRUE(HostIsUtf8());
+    ::setenv("LC_ALL", "C", 1);
+    EXPECT_FALSE(HostIsUtf8());
+    if (saved)
+        ::setenv("LC_ALL", restore.c_str(), 1);
+    else
+        ::unsetenv("LC_ALL");
+}
+
+}  // namespace
+}  // namespace tolma
