@@ -110,6 +110,17 @@ std::string ScreenForm(std::string_view text, HostText host) {
     return cells;
 }
 
+std::size_t CharacterLength(std::string_view text, HostText host) {
+    return text.empty() ? 0 : NextCharacter(text, host).bytes;
+}
+
+std::size_t CharacterCount(std::string_view text, HostText host) {
+    if (host == HostText::Bytes) return text.size();
+    std::size_t count = 0;
+    for (; !text.empty(); ++count) text.remove_prefix(NextCharacter(text, host).bytes);
+    return count;
+}
+
 std::size_t BytesForCells(std::string_view text, std::size_t cells, HostText host) {
     if (host == HostText::Bytes) return text.size() < cells ? text.size() : cells;
     std::size_t used = 0, at = 0;

@@ -39,6 +39,12 @@ bool IsWideCharacter(char32_t codePoint);
 // 437 glyph. Control bytes stay control bytes.
 std::string ScreenForm(std::string_view text, HostText host);
 
+// The bytes the first character of `text` takes (1 for a byte outside any
+// sequence, and always 1 on a host that is not UTF-8); 0 for no text.
+std::size_t CharacterLength(std::string_view text, HostText host);
+// The number of characters in `text`.
+std::size_t CharacterCount(std::string_view text, HostText host);
+
 // How many bytes of `text` fill at most `cells` cells, never splitting a
 // character (a wide one that would not fit whole is left out).
 std::size_t BytesForCells(std::string_view text, std::size_t cells, HostText host);

@@ -17,10 +17,14 @@ constexpr char kEndOfFile = 0x1A;
 
 }  // namespace
 
-TextReader::TextReader(const std::string& name) : TextReader(File::Open(name)) {}
+TextReader::TextReader(const std::string& name, HostText host)
+    : TextReader(File::Open(name), host) {}
 
-TextReader::TextReader(File file)
-    : file_(std::move(file)), buffer_(kBlock), loneLfEnds_(platform::LoneLfEndsLine()) {}
+TextReader::TextReader(File file, HostText host)
+    : file_(std::move(file)),
+      buffer_(kBlock),
+      loneLfEnds_(platform::LoneLfEndsLine()),
+      host_(host) {}
 
 void TextReader::Fill() {
     if (endOfData_ || position_ < filled_) return;
@@ -43,17 +47,27 @@ bool TextReader::AtEof() {
 Str255 TextReader::ReadLine(std::size_t limit) {
     if (limit > 255) limit = 255;
     Str255 line;
+    // On a UTF-8 host the few bytes past the limit show whether a character
+    // crosses it; the cut then falls in front of that character.
+    char past[3];
+    std::size_t pastCount = 0;
+    const std::size_t pastRoom = host_ == HostText::Utf8 ? sizeof past : 0;
     for (;;) {
         int c = Peek();
-        if (c < 0 || c == kEndOfFile) return line;
+        if (c < 0 || c == kEndOfFile) break;
         ++position_;
         if (c == '\r') {
             if (Peek() == '\n') ++position_;
-            return line;
+            break;
         }
-        if (c == '\n' && loneLfEnds_) return line;
-        if (line.size() < limit) line.Append(static_cast<char>(c));
+        if (c == '\n' && loneLfEnds_) break;
+        if (line.size() < limit)
+            line.Append(static_cast<char>(c));
+        else if (pastCount < pastRoom)
+            past[pastCount++] = static_cast<char>(c);
     }
+    if (pastCount > 0) line.Truncate(CharacterCut(line.str() + std::string(past, pastCount), limit));
+    return line;
 }
 
 OutputFile::OutputFile(const std::string& name, bool ownerOnly)

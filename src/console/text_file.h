@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "console/file.h"
+#include "console/host_text.h"
 #include "console/text.h"
 
 namespace tolma {
@@ -21,8 +22,10 @@ namespace tolma {
 // file.
 class TextReader {
   public:
-    explicit TextReader(const std::string& name);
-    explicit TextReader(File file);
+    // `host` is the character set of the file's text: on a UTF-8 host the
+    // line cut never splits a character.
+    explicit TextReader(const std::string& name, HostText host = HostText::Bytes);
+    explicit TextReader(File file, HostText host = HostText::Bytes);
     TextReader(const TextReader&) = delete;
     TextReader& operator=(const TextReader&) = delete;
 
@@ -41,6 +44,7 @@ class TextReader {
     std::size_t position_ = 0, filled_ = 0;
     bool endOfData_ = false;
     bool loneLfEnds_;
+    HostText host_;
 };
 
 // A file being written through a buffer, every write checked.

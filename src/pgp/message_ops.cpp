@@ -44,7 +44,7 @@ PgpTail DecryptTail(const RunState& state) {
 void QuoteDecryptedText(RunState& state) {
     const std::string message = state.MessageFileName.str();
     RewriteFile(message, [&](OutputFile& out) {
-        TextReader in(message);
+        TextReader in(message, state.console.hostText());
         do {
             out.WriteLine(QuoteDecryptedLine(in.ReadLine()));
         } while (!in.AtEof());

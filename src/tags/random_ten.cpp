@@ -12,7 +12,12 @@ namespace tolma {
 
 namespace {
 
-using ListEntry = Text<80>;
+// A tagline cut to the 80 cells it may fill; its bytes stay the file's.
+using ListEntry = Str255;
+
+ListEntry ListForm(const Console& console, std::string_view tagline) {
+    return CutToCells(tagline, 80, console.hostText());
+}
 
 constexpr MenuItem kFooter[] = {
     {12, "|15A |01- |07List Another Ten"},
@@ -24,12 +29,12 @@ void DrawTen(RunState& state, std::array<ListEntry, 10>& slots) {
     Console& console = state.console;
     for (ListEntry& slot : slots) {
         PickTagline(state, false);
-        slot = state.tags.ChosenTagline;
+        slot = ListForm(console, state.tags.ChosenTagline);
     }
     for (int i = 0; i < 10; ++i) {
         console.GotoXY(1, i + 2);
         PipeWrite(console, std::string("|15") + static_cast<char>('0' + i) + " |01- |07");
-        console.Write(slots[i].view());
+        console.WriteHostText(slots[i]);
         ClearDialogLine(console);
     }
     WriteMenuItems(console, 1, kFooter);
@@ -39,7 +44,7 @@ void DrawTen(RunState& state, std::array<ListEntry, 10>& slots) {
 
 void RandomTen(RunState& state, WhatToAdd what) {
     Console& console = state.console;
-    ListEntry saved = state.tags.ChosenTagline;
+    ListEntry saved = ListForm(console, state.tags.ChosenTagline);
     console.FullScreen();
     console.ClrScr();
     std::array<ListEntry, 10> slots;

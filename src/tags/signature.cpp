@@ -65,7 +65,7 @@ void AppendSignature(RunState& state) {
         ReportMissingSignature(console, signature);
         return;
     }
-    TextReader reader(signature);
+    TextReader reader(signature, console.hostText());
     std::string message = state.MessageFileName.str();
     // One clock reading, so every line of one signature shows the same moment.
     DateTime now = console.Now();

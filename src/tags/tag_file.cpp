@@ -48,25 +48,29 @@ std::uint64_t TagLineStart(TagFile& file, std::uint64_t position, bool loneLfBre
     return 0;
 }
 
-Str255 ReadTagLine(TagFile& file, std::uint64_t start, bool loneLfBreaks) {
-    Str255 text;
+Str255 ReadTagLine(TagFile& file, std::uint64_t start, bool loneLfBreaks, HostText host) {
+    // On a UTF-8 host three bytes past the 255 show whether a character
+    // crosses the cut, which then falls in front of it.
+    const std::size_t keep = Str255::kCapacity + (host == HostText::Utf8 ? 3 : 0);
+    std::string text;
     char chunk[kChunk];
     int before = -1;
     std::uint64_t position = start;
     // Once the text is full nothing further can change it, so the rest of a
     // long line is not read.
-    while (text.size() < Str255::kCapacity) {
+    bool ended = false;
+    while (!ended && text.size() < keep) {
         std::size_t got = file.ReadAt(position, chunk, kChunk);
         if (got == 0) break;
-        for (std::size_t i = 0; i < got; ++i) {
+        for (std::size_t i = 0; i < got && !ended; ++i) {
             int byte = static_cast<unsigned char>(chunk[i]);
-            if (byte == '\n' && (loneLfBreaks || before == '\r')) return text;
-            if (byte != '\r' && byte != '\n') text.Append(static_cast<char>(byte));
+            if (byte == '\n' && (loneLfBreaks || before == '\r')) ended = true;
+            else if (byte != '\r' && byte != '\n' && text.size() < keep) text += static_cast<char>(byte);
             before = byte;
         }
         position += got;
     }
-    return text;
+    return Str255(std::string_view(text).substr(0, CharacterCut(text, Str255::kCapacity)));
 }
 
 }  // namespace tolma

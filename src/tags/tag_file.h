@@ -7,6 +7,7 @@
 #include <string>
 
 #include "console/file.h"
+#include "console/host_text.h"
 #include "console/text.h"
 
 namespace tolma {
@@ -39,6 +40,7 @@ std::uint64_t TagLineStart(TagFile& file, std::uint64_t position, bool loneLfBre
 
 // The tagline that starts at `start`: its bytes up to the line break, CR and
 // LF dropped, cut at 255 characters.
-Str255 ReadTagLine(TagFile& file, std::uint64_t start, bool loneLfBreaks);
+Str255 ReadTagLine(TagFile& file, std::uint64_t start, bool loneLfBreaks,
+                   HostText host = HostText::Bytes);
 
 }  // namespace tolma

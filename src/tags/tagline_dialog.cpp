@@ -38,7 +38,7 @@ bool AbortForExistingTagline(Console& console) {
 // A line that starts with "..." is taken for a tagline already added; the
 // user may stop there. Answers true when the dialog is to end.
 bool StopForExistingTagline(RunState& state, const std::string& message) {
-    TextReader reader(message);
+    TextReader reader(message, state.console.hostText());
     while (!reader.AtEof()) {
         if (reader.ReadLine().view().substr(0, 3) == "...")
             return AbortForExistingTagline(state.console);

@@ -14,7 +14,8 @@ void PickTagline(RunState& state, bool show) {
     // hosts where text files are written so.
     bool loneLfBreaks = platform::LoneLfEndsLine();
     std::uint64_t start = TagLineStart(file, position, loneLfBreaks);
-    state.tags.ChosenTagline = ReadTagLine(file, start, loneLfBreaks);
+    state.tags.ChosenTagline =
+        ReadTagLine(file, start, loneLfBreaks, state.console.hostText());
     file.Close();
     if (show) ShowTagline(state.console, state.tags.ChosenTagline);
 }
@@ -24,7 +25,7 @@ void ShowTagline(Console& console, std::string_view tagline) {
     console.TextColor(9);
     console.ClrScr();
     console.GotoXY(1, 2);
-    console.Write(tagline);
+    console.WriteHostText(tagline);
 }
 
 }  // namespace tolma

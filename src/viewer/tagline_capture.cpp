@@ -28,20 +28,21 @@ void DrawBox(Console& console) {
     }
 }
 
-std::optional<Text<80>> LowestTagline(const ViewTable& table, int top) {
-    std::optional<Text<80>> found;
+std::optional<Str255> LowestTagline(const ViewTable& table, int top) {
+    std::optional<Str255> found;
     for (int i = top; i < top + kViewRows && i < kViewCapacity; ++i)
-        if (auto tagline = TaglineOf(table.ViewLines[i])) found = tagline;
+        if (auto tagline = TaglineOf(table.ViewLines[i], table.text)) found = tagline;
     return found;
 }
 
-void ShowAndAppend(RunState& state, const Text<80>& tagline) {
+// Shows the tagline and appends its bytes as the message holds them.
+void ShowAndAppend(RunState& state, const Str255& tagline) {
     Console& console = state.console;
     console.GotoXY(3, 2);
     PipeWrite(console, "|07Adding|15:");
     console.GotoXY(3, 3);
     console.TextColor(12);
-    console.Write(tagline);
+    console.WriteHostText(tagline);
     console.GotoXY(3, 4);
     PipeWrite(console, "|07To|15: |07");
     console.Write(state.config.DefaultTagFile);
@@ -50,18 +51,19 @@ void ShowAndAppend(RunState& state, const Text<80>& tagline) {
 
 }  // namespace
 
-std::optional<Text<80>> TaglineOf(std::string_view line) {
+std::optional<Str255> TaglineOf(std::string_view line, HostText host) {
     std::string_view::size_type at = line.find("...");
-    if (at == std::string_view::npos || at > 8) return std::nullopt;
+    if (at == std::string_view::npos || CharacterCount(line.substr(0, at), host) > 8)
+        return std::nullopt;
     // The character right after the dots goes too (normally the blank).
-    std::string_view::size_type from = at + 4;
-    return Text<80>(from < line.size() ? line.substr(from) : std::string_view());
+    const std::string_view after = line.substr(at + 3);
+    return Str255(after.substr(CharacterLength(after, host)));
 }
 
 void CaptureTagline(RunState& state, const ViewTable& table, int top) {
     if (state.config.DefaultTagFile == "NONE") return;
     Console& console = state.console;
-    std::optional<Text<80>> tagline = LowestTagline(table, top);
+    std::optional<Str255> tagline = LowestTagline(table, top);
     console.Window(2, 10, 79, 15);
     console.TextColor(15);
     console.ClrScr();

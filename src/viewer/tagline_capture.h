@@ -11,10 +11,11 @@
 
 namespace tolma {
 
-// The text a line gives as a tagline: everything after its first "..." and
+// The text a line gives as a tagline: the bytes after its first "..." and
 // the character that follows them; nothing when the line holds no "..."
-// beginning at position 1 to 9.
-std::optional<Text<80>> TaglineOf(std::string_view line);
+// beginning at character position 1 to 9. Positions and the character
+// count by the host's character set (`host`).
+std::optional<Str255> TaglineOf(std::string_view line, HostText host);
 
 // Shows the lowest tagline among the 23 lines from `top` in a box over the
 // middle of the screen and appends it to `DefaultTagFile`; does nothing when

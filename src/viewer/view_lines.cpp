@@ -6,13 +6,15 @@
 
 namespace tolma {
 
-void LoadViewLines(ViewTable& table, std::string_view fileName) {
+void LoadViewLines(ViewTable& table, std::string_view fileName, HostText host) {
     for (auto& line : table.ViewLines) line = "";
-    TextReader reader{std::string(fileName)};
+    table.text = host;
+    TextReader reader{std::string(fileName), host};
     int count = 0;
     // At least one line, even from an empty file.
     do {
-        table.ViewLines[count++] = reader.ReadLine(80);
+        const Str255 line = reader.ReadLine();
+        table.ViewLines[count++] = CutToCells(line, kViewColumns, host);
     } while (count < kViewCapacity && !reader.AtEof());
     table.ViewComplete = reader.AtEof();
     table.ViewLineCount = count;

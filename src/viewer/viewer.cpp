@@ -25,11 +25,12 @@ Str255 ShownName(std::string_view messageFileName) {
     return UpperCase(messageFileName);
 }
 
-// Writes plain text on the bottom row without reaching its last cell, where
-// a write would scroll the whole screen.
+// Writes plain text in the host's character set on the bottom row without
+// reaching its last cell, where a write would scroll the whole screen.
 void WriteBottomRow(Console& console, int column, const std::string& text) {
     console.GotoXY(column, 25);
-    console.Write(std::string_view(text).substr(0, static_cast<std::size_t>(80 - column)));
+    const std::string cells = ScreenForm(text, console.hostText());
+    console.Write(std::string_view(cells).substr(0, static_cast<std::size_t>(80 - column)));
 }
 
 // What the header and the status row say the viewer shows.
@@ -79,9 +80,11 @@ void DrawPage(Console& console, const ViewTable& table, int top) {
         const int i = top + k;
         console.GotoXY(1, 2 + k);
         console.ClrEol();
-        const std::string_view line = i < kViewCapacity ? table.ViewLines[i].view() : "";
-        console.TextColor(LineColour(line));
-        if (i < table.ViewLineCount) console.Write(line);
+        // Positions count characters, so the colour is read from the cells.
+        const std::string cells =
+            i < kViewCapacity ? ScreenForm(table.ViewLines[i], table.text) : std::string();
+        console.TextColor(LineColour(cells));
+        if (i < table.ViewLineCount) console.Write(cells);
     }
 }
 
@@ -146,7 +149,7 @@ void ViewMessage(RunState& state) {
     console.HideCursor();
     ViewTable table;
     console.ClrScr();
-    LoadViewLines(table, state.MessageFileName);
+    LoadViewLines(table, state.MessageFileName, console.hostText());
     KeyLoop(state, MessageTitles(state), table);
     console.ClrScr();
     console.NormalCursor();
@@ -163,7 +166,8 @@ void ViewPgpOutput(RunState& state) {
     // The newest lines are the ones kept when there are more than fit.
     std::size_t first = lines.size() - static_cast<std::size_t>(table.ViewLineCount);
     for (int i = 0; i < table.ViewLineCount; ++i)
-        table.ViewLines[static_cast<std::size_t>(i)] = lines[first + static_cast<std::size_t>(i)];
+        table.ViewLines[static_cast<std::size_t>(i)] = CutToCells(
+            lines[first + static_cast<std::size_t>(i)], kViewColumns, HostText::Bytes);
     KeyLoop(state, {"Viewing PGP Output", "Last PGP Output"}, table);
     console.ClrScr();
     console.NormalCursor();

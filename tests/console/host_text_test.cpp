@@ -6,6 +6,9 @@
 #include <string>
 
 #include "console/posix/host_locale.h"
+#include "console/text_file.h"
+#include "support/scratch_dir.h"
+#include "support/test_backend.h"
 
 namespace tolma {
 namespace {
@@ -105,6 +108,39 @@ TEST(HostLocale, FollowsTheEnvironmentsCodeset) {
         ::setenv("LC_ALL", restore.c_str(), 1);
     else
         ::unsetenv("LC_ALL");
+}
+
+}  // namespace
+}  // namespace tolma
+
+namespace tolma {
+namespace {
+
+// Message lines read on a UTF-8 host are cut at 255 bytes in front of a
+// character that would cross the cut; elsewhere the cut is 255 bytes.
+TEST(HostText, TextLinesAreCutBeforeACharacterThatCrossesThe255Cut) {
+    const struct {
+        const char* name;
+        std::string line;
+        std::size_t utf8Length, plainLength;
+    } cases[] = {
+        {"two bytes across", std::string(254, 'a') + "\xC3\xBC" + "zz", 254, 255},
+        {"three bytes across", std::string(254, 'a') + "\xE6\x9D\xB1", 254, 255},
+        {"ends at the cut", std::string(253, 'a') + "\xC3\xBC" + "zz", 255, 255},
+        {"invalid bytes cut as bytes", std::string(254, 'a') + "\xFC\xFC", 255, 255},
+        {"short line", "Gr\xC3\xBC\xC3\x9F" "e", 7, 7},
+    };
+    test::ScratchDir dir;
+    for (const auto& c : cases) {
+        for (HostText host : {HostText::Utf8, HostText::Bytes}) {
+            SCOPED_TRACE(std::string(c.name) + (host == HostText::Utf8 ? ", UTF-8" : ", bytes"));
+            test::WriteFile("m.txt", c.line + "\r\nnext\r\n");
+            TextReader reader("m.txt", host);
+            const std::size_t length = host == HostText::Utf8 ? c.utf8Length : c.plainLength;
+            EXPECT_EQ(reader.ReadLine().str(), c.line.substr(0, length));
+            EXPECT_EQ(reader.ReadLine().str(), "next");
+        }
+    }
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include "support/scratch_dir.h"
 #include "support/test_backend.h"
 #include "tags/tag_file.h"
+#include "tags/tagline_pick.h"
 
 namespace tolma {
 namespace {
@@ -491,6 +492,104 @@ TEST(RandomTen, EscRestoresTheShownTaglineCutTo80) {
     ASSERT_TRUE(dialog.Run("L\x1bY"));
     EXPECT_EQ(dialog.Message(),
               kMessage + std::string(kSignature) + "\r\n... " + longLine.substr(0, 80) + "\r\n");
+}
+
+}  // namespace
+}  // namespace tolma
+
+namespace tolma {
+namespace {
+
+// Taglines in the host's character set: shown one character per cell on a
+// UTF-8 host (two cells for a wide one), every byte as it is elsewhere; what
+// is appended is always the tagline file's own bytes.
+struct HostTagCase {
+    const char* name;
+    std::string line;
+    std::string utf8Cells, plainCells;
+};
+
+const HostTagCase kHostTaglines[] = {
+    {"ASCII", "Never trust a cat.", "Never trust a cat.", "Never trust a cat."},
+    {"Latin", "Gr\xC3\xBC\xC3\x9F" "e", "Gr\x81\xE1" "e", "Gr\xC3\xBC\xC3\x9F" "e"},
+    {"Greek", "\xCE\xB1\xCF\x80", "\xE0\xE3", "\xCE\xB1\xCF\x80"},
+    {"Cyrillic", "\xD0\x96", "\xFE", "\xD0\x96"},
+    {"CJK", "\xE6\x9D\xB1\xE4\xBA\xAC", "\xDE\xDD\xDE\xDD", "\xE6\x9D\xB1\xE4\xBA\xAC"},
+    {"emoji", "\xF0\x9F\x98\x80", "\xDE\xDD", "\xF0\x9F\x98\x80"},
+    {"Latin-1 bytes", "Gr\xFC\xDF" "e", "Gr\xFC\xDF" "e", "Gr\xFC\xDF" "e"},
+    {"invalid sequences", "a\x80 \xC3(", "a\x80 \xC3(", "a\x80 \xC3("},
+};
+
+std::string Trim(std::string s) {
+    while (!s.empty() && s.back() == ' ') s.pop_back();
+    return s;
+}
+
+TEST(HostTextTaglines, ShownByCharactersAppendedAsTheFileHoldsThem) {
+    for (const HostTagCase& c : kHostTaglines) {
+        for (HostText host : {HostText::Utf8, HostText::Bytes}) {
+            SCOPED_TRACE(std::string(c.name) + (host == HostText::Utf8 ? ", UTF-8" : ", bytes"));
+            const std::string& cells = host == HostText::Utf8 ? c.utf8Cells : c.plainCells;
+            // The tagline shown over the menu.
+            DialogRun shown;
+            shown.run.console.SetHostText(host);
+            WriteFile("ONE.TAG", c.line + "\r\n");
+            ASSERT_FALSE(shown.Run(""));
+            EXPECT_EQ(Trim(shown.Row(2)), cells);
+            // The list of ten, then slot 3 taken and accepted.
+            DialogRun list;
+            list.run.console.SetHostText(host);
+            WriteFile("ONE.TAG", c.line + "\r\n");
+            ASSERT_FALSE(list.Run("L"));
+            for (int row = 2; row <= 11; ++row)
+                EXPECT_EQ(Trim(list.Row(row).substr(4)), cells) << "row " << row;
+            DialogRun take;
+            take.run.console.SetHostText(host);
+            WriteFile("ONE.TAG", c.line + "\r\n");
+            ASSERT_TRUE(take.Run("L3Y"));
+            EXPECT_EQ(take.Message(), kMessage + std::string(kSignature) + "\r\n... " + c.line + "\r\n");
+        }
+    }
+}
+
+TEST(HostTextTaglines, ListCutAt80CellsNeverSplitsACharacter) {
+    const std::string line = std::string(79, 'w') + "\xE6\x9D\xB1" + "tail";
+    for (HostText host : {HostText::Utf8, HostText::Bytes}) {
+        SCOPED_TRACE(host == HostText::Utf8 ? "UTF-8" : "bytes");
+        DialogRun dialog;
+        dialog.run.console.SetHostText(host);
+        WriteFile("ONE.TAG", line + "\r\n");
+        ASSERT_TRUE(dialog.Run("L\x1bY"));
+        // The wide character would cross the 80th cell: it is left out whole.
+        const std::string kept = host == HostText::Utf8 ? line.substr(0, 79) : line.substr(0, 80);
+        EXPECT_EQ(dialog.Message(), kMessage + std::string(kSignature) + "\r\n... " + kept + "\r\n");
+    }
+}
+
+TEST(HostTextTaglines, The255CutFallsBeforeACharacterThatCrossesIt) {
+    const struct {
+        const char* name;
+        std::string line;
+        std::size_t utf8Length, plainLength;
+    } cases[] = {
+        {"two bytes across", std::string(254, 'a') + "\xC3\xBC" + "zz", 254, 255},
+        {"four bytes across", std::string(253, 'a') + "\xF0\x9F\x98\x80", 253, 255},
+        {"ends at the cut", std::string(253, 'a') + "\xC3\xBC" + "zz", 255, 255},
+        {"invalid bytes cut as bytes", std::string(254, 'a') + "\xFC\xFC", 255, 255},
+    };
+    for (const auto& c : cases) {
+        for (HostText host : {HostText::Utf8, HostText::Bytes}) {
+            SCOPED_TRACE(std::string(c.name) + (host == HostText::Utf8 ? ", UTF-8" : ", bytes"));
+            ScratchDir dir;
+            WriteFile("T.TAG", c.line + "\r\n");
+            TestRun run;
+            run.console.SetHostText(host);
+            run.state.tags.CurrentTagFile = "T.TAG";
+            PickTagline(run.state, false);
+            const std::size_t length = host == HostText::Utf8 ? c.utf8Length : c.plainLength;
+            EXPECT_EQ(run.state.tags.ChosenTagline.str(), c.line.substr(0, length));
+        }
+    }
 }
 
 }  // namespace
