@@ -1,5 +1,6 @@
 #include "uucode/uu_line.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace tolma {
@@ -19,6 +20,17 @@ constexpr std::array<std::array<char, 2>, 4096> kPairs = [] {
     std::array<std::array<char, 2>, 4096> pairs{};
     for (int v = 0; v < 4096; ++v) pairs[v] = {UuAlphabet[v >> 6], UuAlphabet[v & 63]};
     return pairs;
+}();
+
+// The value of every character placed at each of the four positions of a
+// group, so a group of four characters is four look-ups and three ORs.
+using GroupPart = std::array<std::uint32_t, 256>;
+constexpr std::array<GroupPart, 4> kGroupParts = [] {
+    std::array<GroupPart, 4> parts{};
+    for (int c = 0; c < 256; ++c)
+        for (int k = 0; k < 4; ++k)
+            parts[k][c] = static_cast<std::uint32_t>(UuValue[c]) << (18 - 6 * k);
+    return parts;
 }();
 
 }  // namespace
@@ -59,12 +71,13 @@ int DecodeLineTo(std::string_view line, std::uint8_t* bytes) {
     int i = 0;
     std::size_t at = 1;
     // Whole groups of four characters that are all there.
-    for (; i + 3 <= n && at + 4 <= size; i += 3, at += 4) {
-        const unsigned p = UuValue[chars[at]], q = UuValue[chars[at + 1]],
-                       r = UuValue[chars[at + 2]], s = UuValue[chars[at + 3]];
-        bytes[i] = static_cast<std::uint8_t>(p << 2 | q >> 4);
-        bytes[i + 1] = static_cast<std::uint8_t>(q << 4 | r >> 2);
-        bytes[i + 2] = static_cast<std::uint8_t>(r << 6 | s);
+    const int whole = std::min(n / 3, static_cast<int>((size - 1) / 4));
+    for (int group = 0; group < whole; ++group, i += 3, at += 4) {
+        const std::uint32_t bits = kGroupParts[0][chars[at]] | kGroupParts[1][chars[at + 1]] |
+                                   kGroupParts[2][chars[at + 2]] | kGroupParts[3][chars[at + 3]];
+        bytes[i] = static_cast<std::uint8_t>(bits >> 16);
+        bytes[i + 1] = static_cast<std::uint8_t>(bits >> 8);
+        bytes[i + 2] = static_cast<std::uint8_t>(bits);
     }
     // The rest: a short last group, or a line that ends too soon, whose
     // missing characters count as 0.
