@@ -8,7 +8,8 @@
 //   fail          exit 1 without writing anything
 //   fail-partial  write half of the result, then exit 1
 //   no-output     exit 0 without writing anything
-//   wait          create "pgp.running" in the current directory, wait for
+//   wait          create "pgp.running" (holding its process number) in the
+//                 current directory, wait for
 //                 "pgp.go" (at most 20 s), then succeed
 //   wait-partial  write half of the result, create "pgp.running", wait for
 //                 "pgp.go", then write the rest
@@ -97,8 +98,14 @@ void WriteAll(int fd, const std::string& bytes) {
 }
 
 void WaitForGo() {
-    int marker = ::open("pgp.running", O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    if (marker >= 0) ::close(marker);
+    // The marker holds this process's number, so a test can end it.
+    std::string pid = std::to_string(::getpid());
+    int marker = ::open("pgp.running.new", O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (marker >= 0) {
+        WriteAll(marker, pid);
+        ::close(marker);
+        ::rename("pgp.running.new", "pgp.running");
+    }
     for (int i = 0; i < 2000 && !Exists("pgp.go"); ++i) ::usleep(10000);
 }
 

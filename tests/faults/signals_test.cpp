@@ -21,7 +21,10 @@ namespace tolma::faults {
 namespace {
 
 enum class Step { Prompt, PgpWaiting, PgpHalfWritten, ErrorReport, MenuAfter };
-enum class Operation { Sign, Encrypt, Decrypt };
+// StartUpDecrypt: the start-up check finds a quoted encrypted reply, strips
+// its quote prefixes and decrypts it; a signal then must leave the reply as
+// it came, never the stripped copy.
+enum class Operation { Sign, Encrypt, Decrypt, StartUpDecrypt };
 
 struct SignalCase {
     Operation operation;
@@ -32,7 +35,7 @@ struct SignalCase {
 const std::string kText = SampleMessage(30);
 
 std::string Name(const SignalCase& c) {
-    static const char* const operations[] = {"Sign", "Encrypt", "Decrypt"};
+    static const char* const operations[] = {"Sign", "Encrypt", "Decrypt", "StartUpDecrypt"};
     static const char* const steps[] = {"AtPrompt", "WhilePgpWaits", "AfterPgpWroteHalf",
                                         "AtErrorReport", "AtMenuAfter"};
     std::string signal = c.signal == SIGTERM  ? "Sigterm"
@@ -63,8 +66,11 @@ struct Plan {
 
 Plan MakePlan(const SignalCase& c) {
     Plan plan;
-    bool decrypt = c.operation == Operation::Decrypt;
-    plan.old = decrypt ? FakeEncrypted(kText) : kText;
+    bool startUp = c.operation == Operation::StartUpDecrypt;
+    bool decrypt = c.operation == Operation::Decrypt || startUp;
+    plan.old = startUp  ? "Hello, you wrote:\r\n\r\n" + Prefixed(" JD> ", FakeEncrypted(kText))
+               : decrypt ? FakeEncrypted(kText)
+                         : kText;
     plan.result = c.operation == Operation::Sign      ? FakeSigned(kText)
                   : c.operation == Operation::Encrypt ? FakeEncrypted(kText)
                                                       : Prefixed(" > ", kText);
@@ -93,7 +99,7 @@ Plan MakePlan(const SignalCase& c) {
                                                              : "/D";
     bool viaMenu =
         c.step == Step::MenuAfter || (c.step == Step::Prompt && c.operation == Operation::Sign);
-    bool autoDetect = c.step == Step::Prompt && decrypt;
+    bool autoDetect = (c.step == Step::Prompt && decrypt) || startUp;
     Scenario& s = plan.scenario;
     s.name = Name(c);
     s.args = [viaMenu, autoDetect, option](const Layout&) {
@@ -131,6 +137,7 @@ Plan MakePlan(const SignalCase& c) {
     if (c.step != Step::ErrorReport) s.responders.push_back({"Press <ENTER>", "\r"});
     if (!(c.step == Step::Prompt && c.operation == Operation::Encrypt))
         s.responders.push_back({"Enter Recipients Name", "bob\r"});
+    if (startUp) s.responders.push_back({"Decrypt?", "y"});
     if (c.step == Step::MenuAfter) s.responders.push_back({"Selection", menuKey, 1});
     if (c.step != Step::MenuAfter && c.step != Step::Prompt)
         s.responders.push_back({"Selection", "\x1b"});
@@ -207,6 +214,9 @@ std::vector<SignalCase> Cases() {
                           Step::MenuAfter})
             for (int signal : {SIGTERM, SIGHUP, SIGINT, 0})
                 cases.push_back({operation, step, signal});
+    for (Step step : {Step::PgpWaiting, Step::PgpHalfWritten, Step::ErrorReport})
+        for (int signal : {SIGTERM, SIGHUP, SIGINT, 0})
+            cases.push_back({Operation::StartUpDecrypt, step, signal});
     return cases;
 }
 
