@@ -13,8 +13,8 @@ namespace tolma {
 
 namespace {
 
-void RunConfigured(RunState& state, const Str79& program, const Str79& args) {
-    RunLaunchCommand(state.console, program, args, state.MessageFileName);
+bool RunConfigured(RunState& state, std::string_view program, std::string_view args) {
+    return RunLaunchCommand(state.console, program, args, state.MessageFileName);
 }
 
 void ShowMissingEditor(RunState& state) {
@@ -50,13 +50,17 @@ void OfferSpellChecker(RunState& state) {
 }  // namespace
 
 void EditMessage(RunState& state) {
+    EditMessageRanEditor(state);
+}
+
+bool EditMessageRanEditor(RunState& state) {
     Console& console = state.console;
     const LaunchCommands& launch = state.launch;
-    if (!FileExists(launch.EditorProgram)) {
+    if (!ProgramFound(launch.EditorProgram)) {
         ShowMissingEditor(state);
-        return;
+        return false;
     }
-    RunConfigured(state, launch.EditorProgram, launch.EditorArgs);
+    bool edited = RunConfigured(state, launch.EditorProgram, launch.EditorArgs);
     if (launch.AfterEditProgram != "NONE") {
         console.ClrScr();
         RunConfigured(state, launch.AfterEditProgram, launch.AfterEditArgs);
@@ -65,17 +69,18 @@ void EditMessage(RunState& state) {
     // The tagline dialog offers the spell checker itself.
     if (state.config.DefaultTagFile != "NONE") {
         TaglineDialog(state);
-        return;
+        return edited;
     }
     if (state.config.SignatureFile != "NONE") AppendSignature(state);
     if (launch.SpellProgram != "NONE") OfferSpellChecker(state);
+    return edited;
 }
 
 void LookAtMessage(RunState& state) {
     Console& console = state.console;
     if (!FileExists(state.MessageFileName)) return;
     const LaunchCommands& launch = state.launch;
-    if (launch.ViewerProgram != "NONE" && FileExists(launch.ViewerProgram)) {
+    if (launch.ViewerProgram != "NONE" && ProgramFound(launch.ViewerProgram)) {
         RunConfigured(state, launch.ViewerProgram, launch.ViewerArgs);
         console.Window(1, 1, 80, 25);
         console.TextColor(7);

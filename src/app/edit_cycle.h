@@ -7,6 +7,8 @@
 namespace tolma {
 
 void EditMessage(RunState& state);
+// EditMessage, answering whether the editor was found and started.
+bool EditMessageRanEditor(RunState& state);
 void LookAtMessage(RunState& state);
 
 }  // namespace tolma

@@ -63,36 +63,39 @@ void CreateEmptyMessage(const std::string& name) {
 
 namespace {
 
-void RunSwitch(RunState& state) {
-    if (state.Switch.size() < 2) return;
+// Runs the switch's operation; answers the run's exit status.
+int RunSwitch(RunState& state) {
+    if (state.Switch.size() < 2) return 0;
     Console& console = state.console;
+    int status = 0;
     switch (UpCase(state.Switch[1])) {
         case 'E':
-            RunEditSwitch(state);
+            status = RunEditSwitch(state);
             console.ClrScr();
             break;
         case 'S':
             console.ClrScr();
-            RunSignSwitch(state);
+            status = RunSignSwitch(state);
             state.SwitchDone = true;
             break;
         case 'D':
-            RunDecryptSwitch(state);
+            status = RunDecryptSwitch(state);
             state.SwitchDone = true;
             break;
         case 'A':
             console.ClrScr();
-            RunEncryptSignSwitch(state);
+            status = RunEncryptSignSwitch(state);
             state.SwitchDone = true;
             break;
         case 'N':
             console.ClrScr();
-            RunEncryptSwitch(state);
+            status = RunEncryptSwitch(state);
             state.SwitchDone = true;
             break;
         default:
             break;
     }
+    return status;
 }
 
 }  // namespace
@@ -132,7 +135,7 @@ void ShowUsageScreen(RunState& state) {
     console.Delay(1000);
 }
 
-void ReadCommandLine(RunState& state, const std::vector<std::string>& parameters) {
+int ReadCommandLine(RunState& state, const std::vector<std::string>& parameters) {
     if (std::optional<std::string> tooLong = TakeParameters(state, parameters)) {
         ShowPathTooLongScreen(state.console, *tooLong);
         throw ProgramExit{kExitPathTooLong};
@@ -148,7 +151,7 @@ void ReadCommandLine(RunState& state, const std::vector<std::string>& parameters
     if (!FileExists(state.MessageFileName)) CreateEmptyMessage(state.MessageFileName.str());
     LoadConfiguration(state);
     if (state.config.AutoDetect) RunDetectEncrypted(state);
-    RunSwitch(state);
+    return RunSwitch(state);
 }
 
 int ProgramEntry(RunState& state, const std::vector<std::string>& parameters) {
@@ -163,11 +166,13 @@ int ProgramEntry(RunState& state, const std::vector<std::string>& parameters) {
     state.SwitchDone = false;
     // Held until the run ends: a second copy here would take the work files.
     DirectoryLock lock = LockWorkingDirectory(state);
-    ReadCommandLine(state, parameters);
+    // A switch that did not do what it was asked says so in the exit status,
+    // after the normal end; a menu run ends with 0 whatever happened in it.
+    int status = ReadCommandLine(state, parameters);
     console.FullScreen();
     if (!state.SwitchDone) RunMainMenu(state);
     FinishRun(state);
-    return 0;
+    return status;
 }
 
 int RunTolma(Backend& backend, Edition edition, const std::vector<std::string>& parameters,

@@ -21,6 +21,8 @@ int RunTolma(Backend& backend, Edition edition, const std::vector<std::string>& 
 // The steps inside the protected entry, for tests that drive a run state.
 int ProgramEntry(RunState& state, const std::vector<std::string>& parameters);
 void ShowUsageScreen(RunState& state);
-void ReadCommandLine(RunState& state, const std::vector<std::string>& parameters);
+// Answers the switch's exit status (0 when it did what was asked, or when
+// there is none).
+int ReadCommandLine(RunState& state, const std::vector<std::string>& parameters);
 
 }  // namespace tolma

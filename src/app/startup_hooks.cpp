@@ -1,6 +1,7 @@
 #include "app/startup_hooks.h"
 
 #include "app/edit_cycle.h"
+#include "app/exit_status.h"
 #include "app/main_menu.h"
 #include "config/config_file.h"
 #include "console/frame.h"
@@ -13,12 +14,39 @@ namespace tolma {
 void InitConfiguration(RunState& state) { InitConfigFileName(state); }
 void LoadConfiguration(RunState& state) { LoadConfig(state); }
 void RunDetectEncrypted(RunState& state) { DetectEncrypted(state); }
-void RunEditSwitch(RunState& state) { EditMessage(state); }
-void RunSignSwitch(RunState& state) { SignMessage(state); }
-void RunDecryptSwitch(RunState& state) { DecryptMessage(state); }
+namespace {
+
+// A switch run that did not leave the message as asked says so in its exit
+// status, so a mail reader's wrapper never sends a message it believes signed
+// or encrypted.
+int SwitchStatus(Outcome outcome) {
+    switch (outcome) {
+        case Outcome::Done:
+            return 0;
+        case Outcome::Failed:
+            return kExitPgpFailed;
+        case Outcome::NotStarted:
+            return kExitPgpNotStarted;
+        case Outcome::NoOutput:
+            return kExitNoResult;
+        case Outcome::Cancelled:
+            return kExitCancelled;
+    }
+    return kExitPgpFailed;
+}
+
+}  // namespace
+
+int RunEditSwitch(RunState& state) {
+    return EditMessageRanEditor(state) ? 0 : kExitEditorNotStarted;
+}
+int RunSignSwitch(RunState& state) { return SwitchStatus(SignMessageOutcome(state)); }
+int RunDecryptSwitch(RunState& state) { return SwitchStatus(DecryptMessageOutcome(state)); }
 // The switches ask for the recipient in the top left corner of the cleared screen.
-void RunEncryptSignSwitch(RunState& state) { EncryptSignMessage(state, 1, 1); }
-void RunEncryptSwitch(RunState& state) { EncryptMessage(state, 1, 1); }
+int RunEncryptSignSwitch(RunState& state) {
+    return SwitchStatus(EncryptSignMessageOutcome(state, 1, 1));
+}
+int RunEncryptSwitch(RunState& state) { return SwitchStatus(EncryptMessageOutcome(state, 1, 1)); }
 void RunMainMenu(RunState& state) {
     DrawMainScreen(state.console);
     DrawBanner(state.console);

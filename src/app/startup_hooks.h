@@ -9,11 +9,13 @@ namespace tolma {
 void InitConfiguration(RunState& state);
 void LoadConfiguration(RunState& state);
 void RunDetectEncrypted(RunState& state);
-void RunEditSwitch(RunState& state);
-void RunSignSwitch(RunState& state);
-void RunDecryptSwitch(RunState& state);
-void RunEncryptSignSwitch(RunState& state);
-void RunEncryptSwitch(RunState& state);
+// Each switch answers the run's exit status: 0 when it did what was asked,
+// otherwise the status of the kind of ending (app/exit_status.h).
+int RunEditSwitch(RunState& state);
+int RunSignSwitch(RunState& state);
+int RunDecryptSwitch(RunState& state);
+int RunEncryptSignSwitch(RunState& state);
+int RunEncryptSwitch(RunState& state);
 // Frame, banner and the main menu until the user leaves it.
 void RunMainMenu(RunState& state);
 

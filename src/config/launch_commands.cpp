@@ -9,16 +9,21 @@ namespace {
 // Splits one configured command into its program text and argument text.
 // Without the "@F" placeholder the command is a bare program path and the
 // message file is its only argument; with it, the command is split at its
-// first space after the placeholder has been replaced.
-void SplitOne(const Str79& command, bool noneSwitchesOff, const Str79& messageFile, Str79& program,
-              Str79& args) {
+// first space after the placeholder has been replaced. The message file
+// name goes in whole: a launch text is never cut, or the program would be
+// given another file.
+void SplitOne(const Str79& command, bool noneSwitchesOff, const PathText& messageFile,
+              LaunchText& program, LaunchText& args) {
     program = command;
     if (noneSwitchesOff && command == "NONE") return;  // args keep what they held
-    if (program.view().find("@F") == std::string_view::npos) {
+    std::size_t placeholder = program.view().find("@F");
+    if (placeholder == std::string_view::npos) {
         args = messageFile;
         return;
     }
-    program = ReplaceFirst("@F", messageFile, program);
+    std::string replaced(command.view());
+    replaced.replace(placeholder, 2, messageFile.view());
+    program = replaced;
     args = program;
     std::size_t space = args.view().find(' ');
     if (space != std::string_view::npos) {
@@ -34,7 +39,7 @@ void SplitOne(const Str79& command, bool noneSwitchesOff, const Str79& messageFi
 void SplitCommands(RunState& state) {
     const ConfigRecord& c = state.config;
     LaunchCommands& l = state.launch;
-    const Str79& name = state.MessageFileName;
+    const PathText& name = state.MessageFileName;
     SplitOne(c.EditorPath, false, name, l.EditorProgram, l.EditorArgs);
     SplitOne(c.ViewerPath, true, name, l.ViewerProgram, l.ViewerArgs);
     SplitOne(c.AfterEditUtil, true, name, l.AfterEditProgram, l.AfterEditArgs);

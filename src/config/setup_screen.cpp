@@ -7,6 +7,7 @@
 #include "config/config_file.h"
 #include "config/setting_fields.h"
 #include "config/typed_answer.h"
+#include "console/launch_command.h"
 #include "console/menu.h"
 #include "console/pipe_write.h"
 #include "console/utilities.h"
@@ -17,8 +18,10 @@ namespace {
 
 constexpr int kNotFoundMilliseconds = 1500;
 
-std::string Launch(const Str79& program, const Str79& args) {
-    return program.str() + " " + args.str();
+// Each part is shown up to 79 characters, as the line has room for: a long
+// message file name in a launch text is cut on the screen only.
+std::string Launch(const LaunchText& program, const LaunchText& args) {
+    return Str79(program).str() + " " + Str79(args).str();
 }
 
 // Shows a not-found message where SetupField left the cursor, for 1.5
@@ -63,7 +66,7 @@ void ChangeEditor(RunState& state) {
     state.config.EditorPath = answer;
     SplitCommands(state);
     // A missing editor is reported and stays set.
-    if (!FileExists(state.launch.EditorProgram))
+    if (!ProgramFound(state.launch.EditorProgram))
         ShowNotFound(state.console, "|15Can't Find |07", state.launch.EditorProgram);
 }
 
@@ -100,7 +103,7 @@ void ChangeViewer(RunState& state) {
     }
     state.config.ViewerPath = answer;
     SplitCommands(state);
-    if (!FileExists(state.launch.ViewerProgram))
+    if (!ProgramFound(state.launch.ViewerProgram))
         ShowNotFound(state.console, "|15Can't Find |07", state.launch.ViewerProgram);
 }
 
@@ -123,7 +126,7 @@ void ChangeAfterEdit(RunState& state) {
     if (TooShort(answer)) return;
     state.config.AfterEditUtil = answer;
     SplitCommands(state);
-    if (FileExists(state.launch.AfterEditProgram)) return;
+    if (ProgramFound(state.launch.AfterEditProgram)) return;
     ShowNotFound(state.console, "|15Can't Find |07", state.launch.AfterEditProgram);
     SwitchAfterEditOff(state);
 }
@@ -153,7 +156,7 @@ void ChangeSpellChecker(RunState& state) {
     if (TooShort(answer)) return;
     state.config.SpellChecker = answer;
     SplitCommands(state);
-    if (FileExists(state.launch.SpellProgram)) return;
+    if (ProgramFound(state.launch.SpellProgram)) return;
     ShowNotFound(state.console, "|15Can't Find |07", state.launch.SpellProgram);
     state.launch.SpellProgram = "NONE";
     state.config.SpellChecker = "NONE";

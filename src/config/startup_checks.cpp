@@ -1,5 +1,6 @@
 #include "config/startup_checks.h"
 
+#include "console/launch_command.h"
 #include "console/pipe_write.h"
 #include "console/utilities.h"
 
@@ -24,7 +25,7 @@ void BeginReport(Console& console, std::string_view opening, std::string_view na
 
 void CheckEditor(RunState& state) {
     Console& console = state.console;
-    if (FileExists(state.launch.EditorProgram)) return;
+    if (ProgramFound(state.launch.EditorProgram)) return;
     BeginReport(console, "|07The External Editor (|15", state.launch.EditorProgram);
     PipeWrite(console, "|07) ");
     PipeWriteLn(console, "|07You Specified Cannot be found.");
@@ -35,7 +36,7 @@ void CheckViewer(RunState& state) {
     Console& console = state.console;
     // The viewing operation tests the viewer each time and falls back to the
     // internal one by itself, so nothing is changed here.
-    if (state.config.ViewerPath == "NONE" || FileExists(state.launch.ViewerProgram)) return;
+    if (state.config.ViewerPath == "NONE" || ProgramFound(state.launch.ViewerProgram)) return;
     BeginReport(console, "|07The external viewer you specified (|15", state.launch.ViewerProgram);
     PipeWriteLn(console, "|07)");
     PipeWriteLn(console, "|07Cannot be found. Using internal viewer instead.");
@@ -44,7 +45,7 @@ void CheckViewer(RunState& state) {
 
 void CheckAfterEdit(RunState& state) {
     Console& console = state.console;
-    if (state.config.AfterEditUtil == "NONE" || FileExists(state.launch.AfterEditProgram)) return;
+    if (state.config.AfterEditUtil == "NONE" || ProgramFound(state.launch.AfterEditProgram)) return;
     BeginReport(console, "|07The After Edit Utility (|15", state.launch.AfterEditProgram);
     PipeWrite(console, "|07) ");
     PipeWriteLn(console, "|07You Specified Cannot be found.");

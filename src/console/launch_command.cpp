@@ -1,5 +1,7 @@
 #include "console/launch_command.h"
 
+#include "console/platform.h"
+
 namespace tolma {
 
 namespace {
@@ -29,9 +31,17 @@ std::vector<std::string> LaunchArguments(std::string_view argumentText,
     return SplitAtBlanks(argumentText);
 }
 
-void RunLaunchCommand(Console& console, std::string_view program, std::string_view argumentText,
+bool ProgramFound(std::string_view program) {
+    return !platform::FindProgram(program).empty();
+}
+
+bool RunLaunchCommand(Console& console, std::string_view program, std::string_view argumentText,
                       std::string_view messageFileName) {
-    console.RunProgram(std::string(program), LaunchArguments(argumentText, messageFileName));
+    std::string found = platform::FindProgram(program);
+    // What cannot be found is still tried as configured, so its start fails
+    // the way it always did.
+    if (found.empty()) found = program;
+    return console.RunProgram(found, LaunchArguments(argumentText, messageFileName)).started;
 }
 
 }  // namespace tolma

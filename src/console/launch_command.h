@@ -22,9 +22,14 @@ std::vector<std::string> SplitAtBlanks(std::string_view text);
 std::vector<std::string> LaunchArguments(std::string_view argumentText,
                                          std::string_view messageFileName);
 
-// Runs a configured program and waits for it. The exit status is not looked
-// at; a program that cannot be started is passed over without a word.
-void RunLaunchCommand(Console& console, std::string_view program, std::string_view argumentText,
+// True when the configured program can be found: a path as it is, a bare
+// name in the search path where the host looks there (platform::FindProgram).
+bool ProgramFound(std::string_view program);
+
+// Runs a configured program, found as ProgramFound finds it, and waits for
+// it. The exit status is not looked at; a program that cannot be started is
+// passed over without a word. Answers whether it started.
+bool RunLaunchCommand(Console& console, std::string_view program, std::string_view argumentText,
                       std::string_view messageFileName);
 
 }  // namespace tolma

@@ -132,8 +132,9 @@ std::size_t LongestPath();
 // every parameter starting with '/' or '-' is a switch.
 bool SlashSwitchOnlyInDosForms();
 // The full path a configured program is run from: a name without a
-// separator is looked up in PATH as a shell would (POSIX); on Win32 the name
-// is used as configured. Empty when nothing is found.
+// separator is looked up in PATH as a shell would, and where it is on none
+// of its directories, taken in the current directory as before (POSIX); on
+// Win32 the name is used as configured. Empty when nothing is found.
 std::string FindProgram(std::string_view program);
 }  // namespace tolma::platform
 

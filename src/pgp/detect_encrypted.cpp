@@ -120,7 +120,7 @@ void DetectEncrypted(RunState& state) {
     }
     KeptOriginal original(message);
     RewriteWithoutQuotes(message);
-    if (DecryptAndQuote(state))
+    if (DecryptAndQuote(state) == Outcome::Done)
         original.Drop();
     else
         original.PutBack();

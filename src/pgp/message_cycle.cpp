@@ -36,7 +36,7 @@ Outcome TransformMessage(RunState& state, const PgpTail& tail, std::size_t limit
     }
     if (run.Failed()) {
         PgpErrorReport(state, run, &work);
-        return Outcome::Failed;
+        return run.child.started ? Outcome::Failed : Outcome::NotStarted;
     }
     // A PGP that reports success without writing its result, or with an
     // empty one from a message that held text, must not cost the message:

@@ -10,17 +10,19 @@
 namespace tolma {
 
 enum class Outcome {
-    Done,      // PGP's output is the message now; the work file is gone
-    Failed,    // PGP failed or did not start; the report was shown, the message put back
-    NoOutput,  // PGP ended well but wrote nothing; the message was put back
+    Done,        // PGP's output is the message now; the work file is gone
+    Failed,      // PGP reported a failure; the report was shown, the message put back
+    NotStarted,  // PGP could not be started; the same report, the message put back
+    NoOutput,    // PGP ended well but wrote nothing; the message was put back
+    Cancelled,   // the recipient prompt was left empty; PGP did not run
 };
 
 // Moves the message into the work file at preparation point A, runs PGP with
 // `tail`, and settles the work file as the outcome asks.
 Outcome TransformMessage(RunState& state, const PgpTail& tail, std::size_t limit);
 
-// DecryptMessage's work, answering whether the message now holds the quoted
+// DecryptMessage's work; Done when the message now holds the quoted
 // decryption.
-bool DecryptAndQuote(RunState& state);
+Outcome DecryptAndQuote(RunState& state);
 
 }  // namespace tolma

@@ -54,36 +54,55 @@ void QuoteDecryptedText(RunState& state) {
 
 }  // namespace
 
+Outcome SignMessageOutcome(RunState& state) {
+    state.console.ClrScr();
+    Outcome outcome = TransformMessage(state, SignTail(state), kLongTail);
+    state.console.ClrScr();
+    return outcome;
+}
+
+Outcome EncryptMessageOutcome(RunState& state, int promptColumn, int promptRow) {
+    Str255 recipient = AskRecipient(state, promptColumn, promptRow);
+    if (recipient.empty()) return Outcome::Cancelled;
+    Outcome outcome = TransformMessage(state, EncryptTail(state, recipient), kLongTail);
+    state.console.ClrScr();
+    return outcome;
+}
+
+Outcome EncryptSignMessageOutcome(RunState& state, int promptColumn, int promptRow) {
+    Str255 recipient = AskRecipient(state, promptColumn, promptRow);
+    if (recipient.empty()) return Outcome::Cancelled;
+    Outcome outcome = TransformMessage(state, EncryptSignTail(state, recipient), kLongTail);
+    state.console.ClrScr();
+    return outcome;
+}
+
+Outcome DecryptAndQuote(RunState& state) {
+    state.console.ClrScr();
+    Outcome outcome = TransformMessage(state, DecryptTail(state), kShortTail);
+    if (outcome == Outcome::Done) QuoteDecryptedText(state);
+    state.console.ClrScr();
+    return outcome;
+}
+
+Outcome DecryptMessageOutcome(RunState& state) {
+    return DecryptAndQuote(state);
+}
+
 void SignMessage(RunState& state) {
-    state.console.ClrScr();
-    TransformMessage(state, SignTail(state), kLongTail);
-    state.console.ClrScr();
+    SignMessageOutcome(state);
 }
 
 void EncryptMessage(RunState& state, int promptColumn, int promptRow) {
-    Str255 recipient = AskRecipient(state, promptColumn, promptRow);
-    if (recipient.empty()) return;
-    TransformMessage(state, EncryptTail(state, recipient), kLongTail);
-    state.console.ClrScr();
+    EncryptMessageOutcome(state, promptColumn, promptRow);
 }
 
 void EncryptSignMessage(RunState& state, int promptColumn, int promptRow) {
-    Str255 recipient = AskRecipient(state, promptColumn, promptRow);
-    if (recipient.empty()) return;
-    TransformMessage(state, EncryptSignTail(state, recipient), kLongTail);
-    state.console.ClrScr();
-}
-
-bool DecryptAndQuote(RunState& state) {
-    state.console.ClrScr();
-    bool decrypted = TransformMessage(state, DecryptTail(state), kShortTail) == Outcome::Done;
-    if (decrypted) QuoteDecryptedText(state);
-    state.console.ClrScr();
-    return decrypted;
+    EncryptSignMessageOutcome(state, promptColumn, promptRow);
 }
 
 void DecryptMessage(RunState& state) {
-    DecryptAndQuote(state);
+    DecryptMessageOutcome(state);
 }
 
 }  // namespace tolma

@@ -2,6 +2,7 @@
 // PGP on the message file through the work file.
 #pragma once
 
+#include "pgp/message_cycle.h"
 #include "state/run_state.h"
 
 namespace tolma {
@@ -11,6 +12,15 @@ void SignMessage(RunState& state);
 void EncryptMessage(RunState& state, int promptColumn, int promptRow);
 void EncryptSignMessage(RunState& state, int promptColumn, int promptRow);
 void DecryptMessage(RunState& state);
+
+// The same operations answering how they ended, for the one-step switches:
+// their exit status tells the caller whether the message became what was
+// asked for.
+Outcome SignMessageOutcome(RunState& state);
+Outcome EncryptMessageOutcome(RunState& state, int promptColumn, int promptRow);
+Outcome EncryptSignMessageOutcome(RunState& state, int promptColumn, int promptRow);
+Outcome DecryptMessageOutcome(RunState& state);
+
 // At start-up: finds an encrypted block and offers to decrypt it.
 void DetectEncrypted(RunState& state);
 

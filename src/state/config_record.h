@@ -22,12 +22,16 @@ struct ConfigRecord {
 
 inline constexpr int kConfigRecordSize = 726;
 
+// A launch text: a configured command (79 characters) with the message file
+// name, which is never cut, put in for its placeholder.
+using LaunchText = Text<Str79::kCapacity + PathText::kCapacity>;
+
 // The four configured programs split into program text and argument text.
 struct LaunchCommands {
-    Str79 EditorProgram, EditorArgs;
-    Str79 ViewerProgram, ViewerArgs;
-    Str79 AfterEditProgram, AfterEditArgs;
-    Str79 SpellProgram, SpellArgs;
+    LaunchText EditorProgram, EditorArgs;
+    LaunchText ViewerProgram, ViewerArgs;
+    LaunchText AfterEditProgram, AfterEditArgs;
+    LaunchText SpellProgram, SpellArgs;
 };
 
 }  // namespace tolma

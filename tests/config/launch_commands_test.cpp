@@ -35,7 +35,7 @@ TEST(SplitCommands, SplitsEachConfiguredCommandAsTheTableSays) {
         r.EditorPath = r.ViewerPath = r.AfterEditUtil = r.SpellChecker = c.command;
         SplitCommands(run.state);
         const LaunchCommands& l = run.state.launch;
-        const Str79* pairs[][2] = {{&l.EditorProgram, &l.EditorArgs},
+        const LaunchText* pairs[][2] = {{&l.EditorProgram, &l.EditorArgs},
                                    {&l.ViewerProgram, &l.ViewerArgs},
                                    {&l.AfterEditProgram, &l.AfterEditArgs},
                                    {&l.SpellProgram, &l.SpellArgs}};
@@ -65,13 +65,21 @@ TEST(SplitCommands, NoneSwitchesOffAllButTheEditorAndKeepsTheirArguments) {
     EXPECT_EQ(l.SpellArgs, "");
 }
 
-TEST(SplitCommands, AReplacedCommandIsCutTo79Characters) {
-    TestRun run;
-    run.state.MessageFileName = std::string(70, 'm');
-    run.state.config.EditorPath = "/usr/bin/ed @F";
-    SplitCommands(run.state);
-    EXPECT_EQ(run.state.launch.EditorProgram, "/usr/bin/ed");
-    EXPECT_EQ(run.state.launch.EditorArgs, std::string(79 - 12, 'm'));
+// The message file name reaches the program whole, however long: a cut
+// name would be another file.
+TEST(SplitCommands, AReplacedCommandKeepsTheWholeMessageFileName) {
+    for (std::size_t length : {70u, 300u, 4095u}) {
+        SCOPED_TRACE(length);
+        TestRun run;
+        const std::string name = "/" + std::string(length - 1, 'm');
+        run.state.MessageFileName = name;
+        run.state.config.EditorPath = "/usr/bin/ed @F";
+        run.state.config.ViewerPath = "/usr/bin/less";
+        SplitCommands(run.state);
+        EXPECT_EQ(run.state.launch.EditorProgram, "/usr/bin/ed");
+        EXPECT_EQ(run.state.launch.EditorArgs, name);
+        EXPECT_EQ(run.state.launch.ViewerArgs, name);
+    }
 }
 
 }  // namespace

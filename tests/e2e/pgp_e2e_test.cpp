@@ -225,7 +225,8 @@ TEST_F(PgpEndToEnd, FailingPgpLeavesTheMessageByteForByte) {
     PtySession session(Options({"msg.txt", "/S"}));
     ASSERT_TRUE(session.WaitForText("PGP Reported error #", 30000)) << session.ScreenText();
     session.SendKeys("\r");
-    ASSERT_EQ(session.WaitForExit(10000).code, 0) << session.ScreenText();
+    // A switch run that failed says so: a wrapper must not send the message.
+    ASSERT_EQ(session.WaitForExit(10000).code, 73) << session.ScreenText();
     EXPECT_EQ(Message(), kText);
     EXPECT_FALSE(test::Exists(dir_ / "TOLMA.TMP"));
 }
@@ -236,7 +237,7 @@ TEST_F(PgpEndToEnd, PgpThatCannotStartIsReportedAndTheMessageStays) {
     ASSERT_TRUE(session.WaitForText("PGP Reported error #2.", 10000)) << session.ScreenText();
     EXPECT_NE(session.ScreenText().find("PGP could not be started."), std::string::npos);
     session.SendKeys("\r");
-    ASSERT_EQ(session.WaitForExit(10000).code, 0) << session.ScreenText();
+    ASSERT_EQ(session.WaitForExit(10000).code, 74) << session.ScreenText();
     EXPECT_EQ(Message(), kText);
     EXPECT_FALSE(test::Exists(dir_ / "TOLMA.TMP"));
 }
@@ -250,7 +251,8 @@ TEST_F(PgpEndToEnd, TypedRecipientReachesTheRealChildAsOneArgument) {
     PtySession session(options);
     ASSERT_TRUE(session.WaitForText("Enter Recipients Name:")) << session.ScreenText();
     session.SendKeys("x\" -o y; touch z\r");
-    ASSERT_EQ(session.WaitForExit(10000).code, 0) << session.ScreenText();
+    // The fake ends well without a result: nothing was encrypted.
+    ASSERT_EQ(session.WaitForExit(10000).code, 76) << session.ScreenText();
     EXPECT_EQ(test::ReadFile(dir_ / "pgp.log"),
               "-eatw\nTOLMA.TMP\nx\" -o y; touch z\n-u\nTOLMA DEMO\n-o\nmsg.txt\n<end>\n");
     EXPECT_FALSE(test::Exists(dir_ / "y"));

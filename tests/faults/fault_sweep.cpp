@@ -14,11 +14,20 @@
 #include <sstream>
 #include <thread>
 
+#include "app/exit_status.h"
 #include "config/config_file.h"
 
 namespace fs = std::filesystem;
 
 namespace tolma::faults {
+
+namespace {
+
+bool IsSwitchStatus(int code) {
+    return code >= tolma::kExitPgpFailed && code <= tolma::kExitEditorNotStarted;
+}
+
+}  // namespace
 
 namespace {
 
@@ -174,7 +183,9 @@ Verdict Judge(const Scenario& scenario, const Layout& layout, const Snapshot& be
         verdict.crashed = true;
         verdict.Add("ended by signal " + std::to_string(pty.signal));
     }
-    if (pty.exited && pty.exitCode != 0) {
+    // A switch run that did not do what it was asked ends with its own
+    // status and reports nothing in ERROR.LOG: that is its report.
+    if (pty.exited && pty.exitCode != 0 && !IsSwitchStatus(pty.exitCode)) {
         int logged = 0;
         std::string why;
         if (!scenario.logsErrors) {
@@ -344,7 +355,7 @@ SweepFigures RunSweep(const Scenario& scenario) {
     Snapshot expected = clean.after;
     std::vector<std::string> points = clean.trace;
     figures.points = static_cast<int>(points.size());
-    if (!clean.pty.exited || clean.pty.exitCode != 0 || clean.log) {
+    if (!clean.pty.exited || clean.pty.exitCode != scenario.cleanStatus || clean.log) {
         figures.cleanProblem =
             "the clean run ended with status " + std::to_string(clean.pty.exitCode) +
             (clean.pty.timedOut ? " (hung)" : "") +

@@ -72,6 +72,9 @@ struct Scenario {
     // A fault that leaves everything as it was with exit status 0 is allowed
     // (the path reports failures on the screen itself, as PGP failures are).
     bool silentAllowed = false;
+    // The exit status of the clean run: a switch whose PGP fails or writes
+    // nothing says so in its status.
+    int cleanStatus = 0;
     // The program writes ERROR.LOG for a run-time error (the probe only exits
     // with the error number).
     bool logsErrors = true;

@@ -10,6 +10,7 @@
 
 #include "fault_sweep.h"
 #include "fixtures.h"
+#include "app/exit_status.h"
 
 namespace tolma::faults {
 namespace {
@@ -91,6 +92,8 @@ Scenario PgpScenario(const std::string& name, const std::string& option, const s
     s.silentAllowed = true;
     s.expected = result ? result : message;
     s.expectChange = result.has_value();
+    if (pgpMode == "no-output") s.cleanStatus = tolma::kExitNoResult;
+    if (pgpMode.rfind("fail", 0) == 0 && !option.empty()) s.cleanStatus = tolma::kExitPgpFailed;
     return s;
 }
 

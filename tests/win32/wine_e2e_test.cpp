@@ -218,7 +218,8 @@ TEST_F(Wine, ABatchFileGetsItsArgumentsQuotedOrIsNotStarted) {
         EXPECT_EQ(ReadFile(c.message), "Hello\r\n");
         session.SendKeys(e2e::keys::kEsc);
         e2e::ExitStatus status = session.WaitForExit(kStartMs);
-        EXPECT_TRUE(status.exited && status.code == 0) << session.ScreenText();
+        // /E whose editor did not start ends with its own status.
+        EXPECT_TRUE(status.exited && status.code == (c.logged ? 0 : 77)) << session.ScreenText();
     }
 }
 

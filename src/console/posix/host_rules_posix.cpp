@@ -46,7 +46,9 @@ std::string FindProgram(std::string_view program) {
         return CanOpenForReading(given) ? given : std::string();
     for (const std::string& candidate : ProgramCandidates(given, SearchPath(), '/', ':'))
         if (IsExecutableFile(candidate)) return candidate;
-    return {};
+    // A name found nowhere on the path still names a file in the current
+    // directory, as it always did: a configuration that worked keeps working.
+    return CanOpenForReading(given) ? given : std::string();
 }
 
 }  // namespace tolma::platform
