@@ -14,20 +14,13 @@ namespace {
 
 constexpr char kEndOfFile = 0x1A;
 
-// Whether any byte in [start, end) is below 1Bh, eight bytes at a time: the
-// lines of a UU block hold none, so the exact searches below are mostly
-// skipped.
-bool HasControlByte(const char* start, const char* end) {
+// Whether a word holds a byte below 1Bh (CR, LF and 1Ah among them). The
+// lowest byte it flags is always a true one; bytes above it may be flagged
+// falsely, so the bytes are looked at one by one from the word's start.
+bool MayHoldControlByte(std::uint64_t word) {
     constexpr std::uint64_t kOnes = 0x0101010101010101ULL;
     constexpr std::uint64_t kHighs = 0x8080808080808080ULL;
-    for (; end - start >= 8; start += 8) {
-        std::uint64_t word;
-        std::memcpy(&word, start, 8);
-        if ((word - kOnes * 0x1B) & ~word & kHighs) return true;
-    }
-    for (; start < end; ++start)
-        if (static_cast<unsigned char>(*start) < 0x1B) return true;
-    return false;
+    return ((word - kOnes * 0x1B) & ~word & kHighs) != 0;
 }
 
 }  // namespace
@@ -52,15 +45,21 @@ bool LineSource::AtEof() {
 // CR, at a lone LF where that ends a line, or at a 1Ah; `end` when the block
 // ends first.
 const char* LineSource::LineStop(const char* start, const char* end) const {
-    const char* stop = static_cast<const char*>(std::memchr(start, '\r', end - start));
-    if (!stop) stop = end;
-    if (!HasControlByte(start, stop)) return stop;
-    if (loneLfEnds_) {
-        const char* lf = static_cast<const char*>(std::memchr(start, '\n', stop - start));
-        if (lf) stop = lf;
+    // One pass, eight bytes at a time: the lines of a UU block hold no byte
+    // below 1Bh but their CR, so each line is looked at once.
+    const char* at = start;
+    for (;;) {
+        for (; end - at >= 8; at += 8) {
+            std::uint64_t word;
+            std::memcpy(&word, at, 8);
+            if (MayHoldControlByte(word)) break;
+        }
+        for (const char* stop = end - at >= 8 ? at + 8 : end; at < stop; ++at) {
+            const char c = *at;
+            if (c == '\r' || c == kEndOfFile || (c == '\n' && loneLfEnds_)) return at;
+        }
+        if (at == end) return end;
     }
-    const char* mark = static_cast<const char*>(std::memchr(start, kEndOfFile, stop - start));
-    return mark ? mark : stop;
 }
 
 std::string_view LineSource::ReadLine() {
