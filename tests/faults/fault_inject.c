@@ -9,7 +9,10 @@
 // never disturbed.
 //
 // Environment:
-//   TOLMA_FAULT_SCOPE  absolute directory; nothing happens without it
+//   TOLMA_FAULT_SCOPE  absolute directory, or several joined by ':' (the
+//                      working directory and the message's own, when the
+//                      message lies on another file system); nothing
+//                      happens without it
 //   TOLMA_FAULT_AT     the number of the call that fails (0 or unset: none)
 //   TOLMA_FAULT_ERRNO  ENOSPC, EACCES, EIO, EXDEV or a number (default EIO)
 //   TOLMA_FAULT_STICKY 1: every later call of the same operation fails too
@@ -47,8 +50,9 @@ static const char* const kOperationNames[kOps] = {"open",  "write", "rename",   
 static struct {
     int active;
     pid_t pid;
-    char scope[PATH_MAX];
-    size_t scopeLength;
+    char scope[4][PATH_MAX];
+    size_t scopeLength[4];
+    int scopes;
     long failAt;
     int error;
     int sticky;
@@ -118,13 +122,18 @@ static int ParseErrno(const char* text) {
 
 __attribute__((constructor)) static void FaultInit(void) {
     const char* scope = getenv("TOLMA_FAULT_SCOPE");
-    if (scope && scope[0] == '/' && strlen(scope) < sizeof fault.scope - 2) {
-        strcpy(fault.scope, scope);
-        fault.scopeLength = strlen(fault.scope);
-        if (fault.scope[fault.scopeLength - 1] != '/') {
-            fault.scope[fault.scopeLength++] = '/';
-            fault.scope[fault.scopeLength] = '\0';
-        }
+    while (scope && scope[0] == '/' && fault.scopes < 4) {
+        const char* end = strchr(scope, ':');
+        size_t length = end ? (size_t)(end - scope) : strlen(scope);
+        if (length >= sizeof fault.scope[0] - 2) break;
+        char* into = fault.scope[fault.scopes];
+        memcpy(into, scope, length);
+        if (into[length - 1] != '/') into[length++] = '/';
+        into[length] = '\0';
+        fault.scopeLength[fault.scopes++] = length;
+        scope = end ? end + 1 : NULL;
+    }
+    if (fault.scopes > 0) {
         const char* at = getenv("TOLMA_FAULT_AT");
         fault.failAt = at ? atol(at) : 0;
         fault.error = ParseErrno(getenv("TOLMA_FAULT_ERRNO"));
@@ -167,7 +176,9 @@ static int Absolute(int dirfd, const char* path, char* out, size_t room) {
 }
 
 static int InScope(const char* absolute) {
-    return strncmp(absolute, fault.scope, fault.scopeLength) == 0;
+    for (int i = 0; i < fault.scopes; ++i)
+        if (strncmp(absolute, fault.scope[i], fault.scopeLength[i]) == 0) return 1;
+    return 0;
 }
 
 static int FdPath(int fd, char* out, size_t room) {

@@ -44,13 +44,27 @@ struct BaseDirectory {
     }
     ~BaseDirectory() {
         std::error_code ignored;
-        if (!path.empty() && !std::getenv("TOLMA_FAULT_KEEP")) fs::remove_all(path, ignored);
+        if (path.empty() || std::getenv("TOLMA_FAULT_KEEP")) return;
+        fs::remove_all(path, ignored);
+        for (const std::string& dir : elsewhere) fs::remove_all(dir, ignored);
     }
+    std::vector<std::string> elsewhere;  // the layouts' directories on /dev/shm
 };
 
-std::string BaseDir() {
+BaseDirectory& Base() {
     static BaseDirectory base;
-    return base.path;
+    return base;
+}
+
+std::string BaseDir() {
+    return Base().path;
+}
+
+// The message's path for a watched name: the first one of a scenario whose
+// message lies elsewhere is there.
+std::string WatchedPath(const Scenario& scenario, const Layout& layout, std::size_t i) {
+    if (i == 0 && scenario.messageElsewhere) return layout.elsewhere + "/" + scenario.watched[0];
+    return layout.Work(scenario.watched[i]);
 }
 
 std::string BinaryPath(const std::string& program) {
@@ -87,8 +101,8 @@ struct Snapshot {
 
 Snapshot Take(const Scenario& scenario, const Layout& layout) {
     Snapshot snapshot;
-    for (const std::string& name : scenario.watched)
-        snapshot.files.push_back(ReadIfExists(layout.Work(name)));
+    for (std::size_t i = 0; i < scenario.watched.size(); ++i)
+        snapshot.files.push_back(ReadIfExists(WatchedPath(scenario, layout, i)));
     return snapshot;
 }
 
@@ -113,7 +127,9 @@ Run RunOnce(const Scenario& scenario, const Layout& layout, long failAt, const s
     std::string trace = layout.root + "/trace";
     ::unlink(trace.c_str());
     request.env.push_back({"LD_PRELOAD", FAULT_INJECT_LIB});
-    request.env.push_back({"TOLMA_FAULT_SCOPE", layout.work});
+    request.env.push_back({"TOLMA_FAULT_SCOPE", layout.elsewhere.empty()
+                                                    ? layout.work
+                                                    : layout.work + ":" + layout.elsewhere});
     request.env.push_back({"TOLMA_FAULT_TRACE", trace});
     request.env.push_back({"TOLMA_FAULT_AT", std::to_string(failAt)});
     request.env.push_back({"TOLMA_FAULT_ERRNO", error});
@@ -288,6 +304,12 @@ Layout PrepareLayout(const Scenario& scenario, int slot) {
     layout.pgp = layout.root + "/pgp";
     fs::create_directories(layout.bin);
     ResetDir(layout.work);
+    if (scenario.messageElsewhere) {
+        layout.elsewhere = "/dev/shm/" + fs::path(BaseDir()).filename().string() + "-w" +
+                           std::to_string(slot);
+        if (!fs::exists(layout.elsewhere)) Base().elsewhere.push_back(layout.elsewhere);
+        ResetDir(layout.elsewhere);
+    }
     if (!fs::exists(layout.pgp + "/pgp")) {
         fs::create_directories(layout.pgp);
         fs::create_symlink(FAULT_PGP, layout.pgp + "/pgp");

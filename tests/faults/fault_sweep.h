@@ -28,6 +28,9 @@ using pty::RunOnPty;
 // current directory of the run) and the fake PGP's directory.
 struct Layout {
     std::string root, bin, work, pgp;
+    // A directory on another file system (/dev/shm, a tmpfs) for a message
+    // kept there, as mail readers keep it in /tmp; empty when not asked for.
+    std::string elsewhere;
     std::string Work(const std::string& name) const { return work + "/" + name; }
 };
 
@@ -81,6 +84,10 @@ struct Scenario {
     // After the chosen call fails, every later call of the same operation
     // fails too: a disk that stays full, a directory that stays read-only.
     bool sticky = false;
+    // The message lies in the layout's `elsewhere` directory, on another file
+    // system than the working directory; the first watched name is there, and
+    // the fault scope takes in that directory too.
+    bool messageElsewhere = false;
     // Generous: a loaded machine is slow, and a real hang never ends.
     int timeoutMs = 30000;
 };

@@ -129,8 +129,27 @@ std::vector<Scenario> Scenarios() {
     all.push_back(KludgeScenario("KludgePid", "PID", kPidLine + kMessage));
     all.push_back(KludgeScenario("KludgeTear", "TEAR", kMessage + kTearLine));
     Scenario both = KludgeScenario("KludgeBoth", "BOTH", kPidLine + kMessage + kTearLine);
-    both.alsoWhole = {kPidLine + kMessage};
     all.push_back(both);
+    // The message on another file system than the working directory, named by
+    // its absolute path, as mail readers hand it over: the new message is
+    // made in a scratch file beside it, whose every operation is swept too.
+    for (const char* kludge : {"PID", "BOTH"}) {
+        Scenario shm = KludgeScenario(std::string("Kludge") + (kludge[0] == 'P' ? "Pid" : "Both") +
+                                          "OnAnotherFileSystem",
+                                      kludge,
+                                      kPidLine + kMessage + (kludge[0] == 'B' ? kTearLine : ""));
+        shm.messageElsewhere = true;
+        shm.args = [](const Layout& layout) {
+            return std::vector<std::string>{layout.elsewhere + "/MSG.TXT"};
+        };
+        shm.setup = [kludge](const Layout& layout) {
+            ConfigFields config;
+            config.KludgeLine = kludge;
+            WriteConfig(layout, config);
+            WriteBytes(layout.elsewhere + "/MSG.TXT", kMessage);
+        };
+        all.push_back(shm);
+    }
 
     const std::string quoted = Prefixed(" > ", kPlain);
     all.push_back(PgpScenario("Sign", "/S", kPlain, "", FakeSigned(kPlain)));
@@ -343,6 +362,7 @@ std::vector<Scenario> Scenarios() {
     for (const Scenario& scenario : all) {
         static const char* const names[] = {
             "KludgeBoth",           "SignFailsHalfway",     "DecryptWritesNothing",
+            "KludgeBothOnAnotherFileSystem",
             "DetectEncryptedFails", "TaglineDialogAccepts", "TaglineCapture",
             "UuDecodeOverAFile",    "SaveConfig",           "AppendToFileInPlace"};
         for (const char* name : names)
