@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "console/edition.h"
 #include "console/own_files_dir.h"
+#include "edition/edition.h"
 
 namespace tolma {
 

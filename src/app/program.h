@@ -7,7 +7,7 @@
 #include "app/command_line.h"
 #include "app/exit_status.h"
 #include "console/backend.h"
-#include "console/edition.h"
+#include "edition/edition.h"
 #include "state/run_state.h"
 
 namespace tolma {

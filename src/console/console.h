@@ -10,9 +10,9 @@
 #include <vector>
 
 #include "console/backend.h"
-#include "console/edition.h"
 #include "console/host_text.h"
 #include "console/screen.h"
+#include "edition/edition.h"
 
 namespace tolma {
 
@@ -32,7 +32,7 @@ class Console {
 public:
     Console(Backend& backend, Edition edition)
         : backend_(backend), edition_(edition), host_(backend.hostText()) {
-        screen_.SetBrightBackgrounds(edition == Edition::Win32);
+        screen_.SetBrightBackgrounds(RulesOf(edition).brightBackgrounds);
     }
 
     Screen& screen() { return Model(); }
@@ -41,7 +41,8 @@ public:
     const Screen& screen() const { return const_cast<Console*>(this)->Model(); }
     Backend& backend() { return backend_; }
     Edition edition() const { return edition_; }
-    bool IsWin32() const { return edition_ == Edition::Win32; }
+    // What the edition does where the editions differ.
+    const EditionRules& rules() const { return RulesOf(edition_); }
     const Identity& identity() const { return IdentityOf(edition_); }
     // The host's character set, taken from the backend at start; a test
     // chooses it here.

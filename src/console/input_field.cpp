@@ -146,7 +146,7 @@ Str255 InputField(Console& console, int maximum, int column, int row, int typedC
     for (;;) {
         std::uint8_t key = console.ReadKey();
         if (key == kEnterKey) break;
-        if (key == kTabKey && console.IsWin32()) break;
+        if (key == kTabKey && console.rules().tabEndsField) break;
         if (key == 0) {
             console.ReadKey();  // the scan code: no cursor keys in a new text
         } else if (key == kBackspaceKey) {

@@ -20,14 +20,14 @@ void BlankBottomLine(Console& console) {
 }
 
 void ClearDialogLine(Console& console) {
-    if (console.IsWin32())
+    if (console.rules().lineClear == LineClear::WithBlanks)
         BlankToWindowEdge(console);
     else
         console.ClrEol();
 }
 
 void ClearBottomLine(Console& console) {
-    if (console.IsWin32())
+    if (console.rules().lineClear == LineClear::WithBlanks)
         BlankBottomLine(console);
     else
         console.ClrEol();

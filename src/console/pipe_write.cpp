@@ -38,15 +38,15 @@ std::optional<long long> ParseNumber(std::string_view text) {
 }
 
 std::string IntToStr(Edition edition, long long n) {
-    long long value = edition == Edition::Win32 ? static_cast<std::int32_t>(n)
-                                                : static_cast<std::int16_t>(n);
+    long long value = RulesOf(edition).integerBits == 32 ? static_cast<std::int32_t>(n)
+                                                         : static_cast<std::int16_t>(n);
     return std::to_string(value);
 }
 
 long StrToInt(Edition edition, std::string_view text) {
     auto value = ParseNumber(text);
     if (!value) return 0;
-    if (edition == Edition::Win32) return static_cast<std::int32_t>(*value);
+    if (RulesOf(edition).integerBits == 32) return static_cast<std::int32_t>(*value);
     return static_cast<std::int16_t>(*value);
 }
 
@@ -137,7 +137,7 @@ void PipeWriteWin32(Screen& screen, std::string_view text) {
 }  // namespace
 
 void PipeWrite(Console& console, std::string_view text) {
-    if (console.IsWin32())
+    if (console.rules().pipeCodes == PipeCodes::Extended)
         PipeWriteWin32(console.screen(), text);
     else
         PipeWriteDos(console.screen(), text);

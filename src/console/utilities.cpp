@@ -108,7 +108,7 @@ bool CopyAcross(const std::string& from, const std::string& to) {
 
 int RenameFile(Edition edition, std::string_view oldName, std::string_view newName) {
     std::string from(oldName), to(newName);
-    if (edition == Edition::Win32) return CopyOver(from, to);
+    if (RulesOf(edition).moveRule == MoveRule::CopyOver) return CopyOver(from, to);
     switch (platform::MoveNoReplace(from, to)) {
         case platform::MoveResult::Moved: return 0;
         case platform::MoveResult::OtherFileSystem: return CopyAcross(from, to) ? 0 : 1;
@@ -118,7 +118,7 @@ int RenameFile(Edition edition, std::string_view oldName, std::string_view newNa
 
 void MoveFile(Edition edition, std::string_view oldName, std::string_view newName) {
     int answer = RenameFile(edition, oldName, newName);
-    if (edition == Edition::Win32 && answer == 0) EraseFile(oldName);
+    if (RulesOf(edition).moveRule == MoveRule::CopyOver && answer == 0) EraseFile(oldName);
 }
 
 Str255 UpperCase(std::string_view s) {

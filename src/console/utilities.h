@@ -6,8 +6,8 @@
 #include <string>
 #include <string_view>
 
-#include "console/edition.h"
 #include "console/text.h"
+#include "edition/edition.h"
 
 namespace tolma {
 

@@ -77,7 +77,7 @@ bool MessageWorkFile::MoveIn() {
     // A DOS rename never replaces, so a move that did not happen leaves the
     // message where it was, and nothing below may treat TOLMA.TMP as it.
     if (RenameFile(state_.edition(), message, kWorkFile) != 0) return false;
-    if (state_.edition() == Edition::Win32) {
+    if (RulesOf(state_.edition()).moveRule == MoveRule::CopyOver) {
         EraseFile(message);
         // A copy whose original stays is no move: PGP would take the
         // original for its output.

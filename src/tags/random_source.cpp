@@ -62,8 +62,9 @@ double NextRandom(RunState& state) {
     RandomState& random = state.tags.random;
     if (!random.seeded) {
         Console& console = state.console;
-        std::int32_t seed =
-            console.IsWin32() ? TickCountSeed(console.TickCount()) : TimeOfDaySeed(console.Now());
+        std::int32_t seed = console.rules().seedSource == SeedSource::TickCount
+                                ? TickCountSeed(console.TickCount())
+                                : TimeOfDaySeed(console.Now());
         SeedRandom(random, seed);
     }
     return NextFrom(random);

@@ -2,8 +2,8 @@
 // child is started with, its exit status, and console key events as DOS keys.
 #include <gtest/gtest.h>
 
-#include "console/windows_child_run.h"
-#include "console/windows_keys.h"
+#include "edition/windows_child_run.h"
+#include "edition/windows_keys.h"
 
 namespace tolma {
 namespace {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "console/edition.h"
+#include "edition/edition.h"
 
 namespace tolma {
 // Builds the host's console backend and runs the program on the parameters.

@@ -16,8 +16,8 @@
 #include "console/win32/ctrl_handler_win32.h"
 #include "console/win32/glyphs_win32.h"
 #include "console/win32/windows_api.h"
-#include "console/windows_child_run.h"
-#include "console/windows_keys.h"
+#include "edition/windows_child_run.h"
+#include "edition/windows_keys.h"
 
 namespace tolma {
 

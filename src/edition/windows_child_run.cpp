@@ -1,4 +1,4 @@
-#include "console/windows_child_run.h"
+#include "edition/windows_child_run.h"
 
 namespace tolma {
 

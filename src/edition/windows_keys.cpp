@@ -1,4 +1,4 @@
-#include "console/windows_keys.h"
+#include "edition/windows_keys.h"
 
 #include <cstddef>
 

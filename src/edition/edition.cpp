@@ -1,4 +1,4 @@
-#include "console/edition.h"
+#include "edition/edition.h"
 
 namespace tolma {
 
@@ -22,10 +22,34 @@ constexpr Identity kWin32Identity{
     "|15TOLMA|15/W32 |07v|151|07.|1520",
 };
 
+constexpr EditionRules kDosRules{
+    .integerBits = 16,
+    .pipeCodes = PipeCodes::Classic,
+    .tabEndsField = false,
+    .lineClear = LineClear::ToLineEnd,
+    .seedSource = SeedSource::TimeOfDay,
+    .moveRule = MoveRule::RenameNeverReplaces,
+    .brightBackgrounds = false,
+};
+
+constexpr EditionRules kWin32Rules{
+    .integerBits = 32,
+    .pipeCodes = PipeCodes::Extended,
+    .tabEndsField = true,
+    .lineClear = LineClear::WithBlanks,
+    .seedSource = SeedSource::TickCount,
+    .moveRule = MoveRule::CopyOver,
+    .brightBackgrounds = true,
+};
+
 }  // namespace
 
 const Identity& IdentityOf(Edition edition) {
     return edition == Edition::Win32 ? kWin32Identity : kDosIdentity;
+}
+
+const EditionRules& RulesOf(Edition edition) {
+    return edition == Edition::Win32 ? kWin32Rules : kDosRules;
 }
 
 }  // namespace tolma
