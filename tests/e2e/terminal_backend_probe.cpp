@@ -77,8 +77,9 @@ int Probe(const std::string& resultsPath, const std::string& self) {
     screen.GotoXY(1, 20);
     screen.TextColor(7);
     screen.Write("READY\a");
-    backend->Present(screen);
+    // The results are on disk before the test can see READY and read them.
     results.flush();
+    backend->Present(screen);
     std::string keys;
     for (;;) {
         int key = backend->ReadKey();
