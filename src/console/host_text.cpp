@@ -148,6 +148,12 @@ std::string HostForm(std::string_view cp437, HostText host) {
     return out;
 }
 
+std::string HostFormCut(std::string_view cp437, HostText host, std::size_t limit) {
+    std::string out = HostForm(cp437, host);
+    out.resize(CharacterCut(out, limit));
+    return out;
+}
+
 std::size_t CharacterCut(std::string_view bytes, std::size_t limit) {
     if (bytes.size() <= limit) return bytes.size();
     // A sequence crossing the limit starts at most three bytes before it.

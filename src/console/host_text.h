@@ -57,6 +57,10 @@ inline std::string_view CutToCells(std::string_view text, std::size_t cells, Hos
 // 127 becomes the UTF-8 of its character; otherwise the bytes as they are.
 std::string HostForm(std::string_view cp437, HostText host);
 
+// Code page 437 text in the host's form, cut at a character to fit `limit`
+// bytes (a name that grew in the conversion).
+std::string HostFormCut(std::string_view cp437, HostText host, std::size_t limit);
+
 // Where a byte cut at `limit` falls so that it splits no character: `limit`
 // itself, or the start of the well-formed UTF-8 sequence that would cross
 // it. Invalid bytes are single characters and are cut like any other.

@@ -7,9 +7,12 @@ namespace tolma {
 
 namespace {
 
-// The characters a field takes: Tab and the printable ASCII range. Every
-// other code (Esc among them) is ignored.
-bool IsFieldCharacter(std::uint8_t key) {
+// The characters a field takes: Tab and the printable ASCII range, and on a
+// UTF-8 host the code page 437 letters and signs a typed character stands
+// for (the key decoder turns only those into codes above 127). Every other
+// code (Esc among them) is ignored.
+bool IsFieldCharacter(std::uint8_t key, HostText host) {
+    if (host == HostText::Utf8 && key >= 128) return true;
     return key == kTabKey || (key >= 32 && key <= 126);
 }
 
@@ -154,7 +157,7 @@ Str255 InputField(Console& console, int maximum, int column, int row, int typedC
                 text.Truncate(text.size() - 1);
                 field.EraseLast();
             }
-        } else if (text.size() < field.maximum && IsFieldCharacter(key)) {
+        } else if (text.size() < field.maximum && IsFieldCharacter(key, field.console.hostText())) {
             text.Append(static_cast<char>(key));
             console.screen().Write(key);
         }
@@ -178,7 +181,7 @@ Str255 EditField(Console& console, int maximum, int column, int row, int typedCo
             editor.Extended(console.ReadKey());
         else if (key == kBackspaceKey)
             editor.Backspace();
-        else if (IsFieldCharacter(key))
+        else if (IsFieldCharacter(key, field.console.hostText()))
             editor.Character(static_cast<char>(key));
     }
     console.screen().SetAttribute(remembered);

@@ -25,9 +25,10 @@ Str255 PgpTail::Shown(std::size_t limit) const {
     return Str255(shown);
 }
 
-std::vector<std::string> PgpTail::Arguments() const {
+std::vector<std::string> PgpTail::Arguments(HostText host) const {
     std::vector<std::string> arguments;
-    for (const Item& item : items_) arguments.push_back(item.value);
+    for (const Item& item : items_)
+        arguments.push_back(item.quoted ? HostForm(item.value, host) : item.value);
     return arguments;
 }
 

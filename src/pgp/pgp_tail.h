@@ -11,6 +11,7 @@
 #include <string_view>
 #include <vector>
 
+#include "console/host_text.h"
 #include "console/text.h"
 
 namespace tolma {
@@ -26,7 +27,9 @@ class PgpTail {
     // The shown tail: the items joined by one blank, cut to `limit` characters.
     Str255 Shown(std::size_t limit) const;
     // The arguments, each whole, however long the shown text is.
-    std::vector<std::string> Arguments() const;
+    // Names are typed or configured text in code page 437 and reach PGP in
+    // the host's form (`host`); options and file names pass as they are.
+    std::vector<std::string> Arguments(HostText host = HostText::Bytes) const;
 
   private:
     struct Item {

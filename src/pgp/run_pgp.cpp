@@ -50,14 +50,17 @@ PgpRun RunPgp(RunState& state, const PgpTail& tail, std::size_t limit,
     PipeWriteLn(console, "|14Executing External Program: |07");
     console.Write(shownProgram.view());
     console.Write(' ');
-    console.Write(shown.view());
+    // The tail holds the message file's name as the host gave it.
+    console.WriteHostText(shown.view());
     if (preparation.pointA && !preparation.pointA()) return PgpRun{{}, false};
     DrawSeparatorAtRow3(console);
     if (preparation.pointB && !preparation.pointB()) return PgpRun{{}, false};
     // The limits cut only what is shown: a host command line has no 126
     // character limit, and a cut message file name would send PGP's output
     // to another file.
-    return PgpRun{console.RunInScreen(program.str(), tail.Arguments())};
+    // PgpPath and the names are code page 437; PGP gets the host's form.
+    return PgpRun{console.RunInScreen(HostForm(program, console.hostText()),
+                                      tail.Arguments(console.hostText()))};
 }
 
 MessageWorkFile::~MessageWorkFile() {

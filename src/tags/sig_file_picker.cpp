@@ -48,7 +48,8 @@ void ChooseSigSlot(RunState& state, const std::vector<std::string>& names) {
         if (key >= '0' && key <= '9') {
             std::size_t slot = key - '0';
             if (slot < names.size())
-                state.tags.CurrentSigFile = state.config.TagPath.str() + names[slot];
+                state.tags.CurrentSigFile = HostFormCut(
+                    state.config.TagPath.str(), state.console.hostText(), 40) + names[slot];
             return;
         }
     }
@@ -94,8 +95,9 @@ void AskSigFileName(RunState& state, int column, int row) {
         return;
     }
     Str255 answer = FileNameCase(typed);
-    if (answer.size() > 2 && FileExists(answer)) {
-        state.tags.CurrentSigFile = answer;
+    const std::string name = HostFormCut(answer, console.hostText(), 40);
+    if (answer.size() > 2 && FileExists(name)) {
+        state.tags.CurrentSigFile = name;
         ShowSigFile(console, "|07", state.tags.CurrentSigFile);
     }
 }

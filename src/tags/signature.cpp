@@ -39,7 +39,8 @@ Text<10> TimeText(const DateTime& now) {
 void ReportMissingSignature(Console& console, std::string_view name) {
     console.WriteLn();
     PipeWrite(console, "|15Can't open signature file |07- |15");
-    console.WriteLn(name);
+    console.WriteHostText(name);
+    console.WriteLn();
     console.WriteLn();
     WaitEnter(console);
 }
@@ -58,7 +59,9 @@ Str255 ReplaceMacros(std::string_view line, const DateTime& now) {
 void AppendSignature(RunState& state) {
     Console& console = state.console;
     TagState& tags = state.tags;
-    if (state.config.DefaultTagFile == "NONE") tags.CurrentSigFile = state.config.SignatureFile;
+    if (state.config.DefaultTagFile == "NONE")
+        tags.CurrentSigFile =
+            HostFormCut(Text<40>(state.config.SignatureFile), console.hostText(), 40);
     console.ClrScr();
     std::string signature = tags.CurrentSigFile.str();
     if (!FileExists(signature)) {

@@ -48,7 +48,8 @@ void ChooseTagSlot(RunState& state, const std::vector<std::string>& names, int s
         if (key >= 'A' && key <= 'Z') {
             std::size_t slot = key - 'A';
             if (slot < names.size())
-                state.tags.CurrentTagFile = state.config.TagPath.str() + names[slot];
+                state.tags.CurrentTagFile =
+                    HostForm(state.config.TagPath, state.console.hostText()) + names[slot];
             return;
         }
     }
@@ -85,8 +86,9 @@ void AskTagFileName(RunState& state, int column, int row) {
     Console& console = state.console;
     ClearLineAt(console, column, row);
     PipeWrite(console, "|07Enter the name of the new tagfile|15: |07");
-    Str255 name = InputField(console, 40, column + 35, row, 15, 7, 0xF7);
-    if (name.empty()) name = state.tags.CurrentTagFile;
+    const Str255 typed = InputField(console, 40, column + 35, row, 15, 7, 0xF7);
+    const Str255 name =
+        typed.empty() ? state.tags.CurrentTagFile : Str255(HostForm(typed, console.hostText()));
     if (FileExists(name)) {
         state.tags.CurrentTagFile = name;
         return;

@@ -113,8 +113,10 @@ void RunMenu(RunState& state) {
 void TaglineDialog(RunState& state) {
     std::string message = state.MessageFileName.str();
     if (!FileExists(message)) return;
-    state.tags.CurrentTagFile = state.config.DefaultTagFile;
-    state.tags.CurrentSigFile = state.config.SignatureFile;
+    // The dialog's file names are held in the host's form, as they are opened.
+    const HostText host = state.console.hostText();
+    state.tags.CurrentTagFile = HostForm(state.config.DefaultTagFile, host);
+    state.tags.CurrentSigFile = HostFormCut(Text<40>(state.config.SignatureFile), host, 40);
     if (!StopForExistingTagline(state, message)) {
         PickTagline(state, true);
         RunMenu(state);

@@ -46,7 +46,8 @@ void ShowAndAppend(RunState& state, const Str255& tagline) {
     console.GotoXY(3, 4);
     PipeWrite(console, "|07To|15: |07");
     console.Write(state.config.DefaultTagFile);
-    AppendToFileInPlace(state.config.DefaultTagFile.str(), tagline.str() + "\r\n");
+    AppendToFileInPlace(HostForm(state.config.DefaultTagFile, console.hostText()),
+                        tagline.str() + "\r\n");
 }
 
 }  // namespace
