@@ -284,16 +284,22 @@ long PeakKb(pid_t pid) {
     return -1;
 }
 
+struct SessionPeaks {
+    long atStart = 0;  // at the main menu, before any work
+    long atEnd = 0;    // after the work, just before the session ends
+};
+
 // A whole session of the real program: the viewer, a file of `size` bytes
-// encoded into the message and decoded back out; the peak just before it
-// ends.
-long SessionPeakKb(std::uint64_t size, const std::string& config) {
+// encoded into the message and decoded back out.
+SessionPeaks SessionPeakKb(std::uint64_t size, const std::string& config) {
     ScratchDir dir;
     WriteRandomFile(dir / "data.bin", size);
     tolma::test::WriteFile(dir / "msg.txt", ViewerMessage());
     std::filesystem::create_directory(dir / "out");
     e2e::PtySession session(Program(dir, config));
     Expect(session.WaitForText("Look At Message"), session, "the main menu");
+    SessionPeaks peaks;
+    peaks.atStart = PeakKb(session.Pid());
     session.SendKeys("l");
     Expect(session.WaitForText("Viewing Lines: 1 - 23"), session, "the viewer");
     session.SendKeys(std::string(e2e::keys::kEnd) + std::string(e2e::keys::kEsc));
@@ -324,14 +330,14 @@ long SessionPeakKb(std::uint64_t size, const std::string& config) {
     session.SendKeys("out\r");
     Expect(session.WaitForText("Done!", 600000), session, "the end of the decode");
     Expect(session.WaitForText("Selection:", 60000), session, "the UU menu after the decode");
-    const long peak = PeakKb(session.Pid());
+    peaks.atEnd = PeakKb(session.Pid());
     session.SendKeys(e2e::keys::kEsc);
     Expect(session.WaitForText("Look At Message"), session, "the main menu at the end");
     session.SendKeys(e2e::keys::kEsc);
     session.WaitForExit(60000);
     if (!SameFiles(dir / "data.bin", dir / "out/data.bin"))
         Fail("the session's decoded file differs");
-    return peak;
+    return peaks;
 }
 
 }  // namespace
@@ -465,8 +471,12 @@ int main(int argc, char** argv) {
 
     std::printf("Memory: peak resident size (VmHWM) of a whole session of the real program\n");
     std::printf("  (viewer, then a file encoded into the message and decoded back out)\n");
-    std::printf("  64 MB file: %ld KB\n", SessionPeakKb(64 * kMegabyte, config));
-    if (gigabyte) std::printf("  1 GB file:  %ld KB\n", SessionPeakKb(1024 * kMegabyte, config));
+    for (std::uint64_t megabytes : {64u, 1024u}) {
+        if (megabytes > 64 && !gigabyte) continue;
+        const SessionPeaks peaks = SessionPeakKb(megabytes * kMegabyte, config);
+        std::printf("  %4llu MB file: %ld KB (%ld KB at the main menu, before any work)\n",
+                    static_cast<unsigned long long>(megabytes), peaks.atEnd, peaks.atStart);
+    }
     std::printf("  goal: flat with the file's size, under 4096 KB\n");
     return 0;
 }

@@ -11,13 +11,18 @@
 
 namespace tolma {
 
+// The size of each block the UU work reads or writes: large enough that a
+// call costs little against the bytes it moves, small enough that the
+// blocks of a whole session stay a small part of the program's memory.
+inline constexpr std::size_t kUuBlockSize = 1 << 15;
+
 // Text lines by the rules of TextReader: a line ends at CR (an LF right
 // after it belongs to the line end; on POSIX a lone LF ends a line too), a
 // line is taken up to its first 255 characters and the rest skipped, and a
 // 1Ah byte ends the file. A failure is a run-time error.
 class LineSource {
   public:
-    explicit LineSource(const std::string& name, std::size_t blockSize = 1 << 16);
+    explicit LineSource(const std::string& name, std::size_t blockSize = kUuBlockSize);
     LineSource(const LineSource&) = delete;
     LineSource& operator=(const LineSource&) = delete;
 
@@ -43,7 +48,7 @@ class LineSource {
 // must surface where the caller can tell what failed.
 class BlockWriter {
   public:
-    explicit BlockWriter(OutputFile& out, std::size_t blockSize = 1 << 16)
+    explicit BlockWriter(OutputFile& out, std::size_t blockSize = kUuBlockSize)
         : out_(out), block_(blockSize) {}
 
     void Write(std::string_view bytes);

@@ -25,7 +25,8 @@ namespace {
 class ByteSource {
   public:
     explicit ByteSource(const std::string& name)
-        : file_(File::Open(name, platform::Access::ReadWrite)), block_(kUuLineBytes * 1456) {
+        : file_(File::Open(name, platform::Access::ReadWrite)),
+          block_(kUuBlockSize / kUuLineBytes * kUuLineBytes) {
         size_ = static_cast<long long>(file_.Size());
     }
     ByteSource(const ByteSource&) = delete;
