@@ -56,7 +56,7 @@ void AddKludgeLines(RunState& state, bool pid, bool tear, std::string_view lineE
 }
 
 void InsertPidLine(RunState& state) {
-    AddKludgeLines(state, /*pid=*/true, /*tear=*/false);
+    AddKludgeLines(state, /*pid=*/true, /*tear=*/false, state.MessageNewline());
 }
 
 void AppendTearLine(RunState& state) {
@@ -73,7 +73,8 @@ void FinishRun(RunState& state) {
     console.WriteLn();
 
     std::string_view kludge = state.config.KludgeLine.view();
-    AddKludgeLines(state, kludge == "PID" || kludge == "BOTH", kludge == "TEAR" || kludge == "BOTH");
+    AddKludgeLines(state, kludge == "PID" || kludge == "BOTH", kludge == "TEAR" || kludge == "BOTH",
+                   state.MessageNewline());
 }
 
 }  // namespace tolma

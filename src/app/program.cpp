@@ -149,6 +149,9 @@ int ReadCommandLine(RunState& state, const std::vector<std::string>& parameters)
     RefuseWorkFileAsMessage(state);
     RecoverWorkFile(state);
     if (!FileExists(state.MessageFileName)) CreateEmptyMessage(state.MessageFileName.str());
+    // The message's own line end is taken as it came, before PGP or the
+    // start-up check rewrite it; a new message is CR LF.
+    state.MessageNewline();
     LoadConfiguration(state);
     if (state.config.AutoDetect) RunDetectEncrypted(state);
     return RunSwitch(state);

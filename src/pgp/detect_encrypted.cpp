@@ -42,8 +42,9 @@ bool UserWantsDecryption(Console& console) {
 
 // The message without quote prefixes, the armour marker line reduced to the
 // marker itself, in one replace of the message file.
-void RewriteWithoutQuotes(const std::string& message) {
+void RewriteWithoutQuotes(const std::string& message, std::string_view newline) {
     RewriteFile(message, [&](OutputFile& out) {
+        out.SetLineEnd(newline);
         TextReader in(message);
         while (!in.AtEof()) {
             Str255 line = StripQuotePrefix(in.ReadLine(), kRewriteBlankPositions);
@@ -119,7 +120,7 @@ void DetectEncrypted(RunState& state) {
         return;
     }
     KeptOriginal original(message);
-    RewriteWithoutQuotes(message);
+    RewriteWithoutQuotes(message, state.MessageNewline());
     if (DecryptAndQuote(state) == Outcome::Done)
         original.Drop();
     else

@@ -41,13 +41,13 @@ PgpTail UserTail(std::string_view option, const RunState& state) {
 }
 
 // TOLMA.ASC as the text appended to the message: a line end, then each of
-// its lines with a line end.
-std::string KeyFileText() {
-    std::string text = "\r\n";
+// its lines with a line end, the message's own.
+std::string KeyFileText(std::string_view newline) {
+    std::string text(newline);
     TextReader in(kKeyFile);
     while (!in.AtEof()) {
         text += in.ReadLine(kKeyLineLimit).view();
-        text += "\r\n";
+        text += newline;
     }
     in.Close();
     return text;
@@ -90,7 +90,7 @@ void AppendPublicKey(RunState& state) {
     } else if (run.Failed()) {
         PgpErrorReport(state, run);
     } else if (platform::KindOf(kKeyFile) == platform::EntryKind::Regular) {
-        AppendToFileSafely(state.MessageFileName.str(), KeyFileText());
+        AppendToFileSafely(state.MessageFileName.str(), KeyFileText(state.MessageNewline()));
         EraseFile(kKeyFile);
     } else {
         // Anything else under the name is no key of PGP's: it goes unread.

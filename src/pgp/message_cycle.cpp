@@ -27,6 +27,8 @@ std::string MoveRefusal() {
 }  // namespace
 
 Outcome TransformMessage(RunState& state, const PgpTail& tail, std::size_t limit) {
+    // The message's own line end is taken before PGP's output replaces it.
+    state.MessageNewline();
     MessageWorkFile work(state);
     PgpRun run = RunPgp(state, tail, limit, {[&] { return work.MoveIn(); }, {}});
     if (!run.ran) {

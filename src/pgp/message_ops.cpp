@@ -43,7 +43,9 @@ PgpTail DecryptTail(const RunState& state) {
 // Quotes the decrypted text in place, in one replace of the message file.
 void QuoteDecryptedText(RunState& state) {
     const std::string message = state.MessageFileName.str();
+    std::string_view newline = state.MessageNewline();
     RewriteFile(message, [&](OutputFile& out) {
+        out.SetLineEnd(newline);
         TextReader in(message, state.console.hostText());
         do {
             out.WriteLine(QuoteDecryptedLine(in.ReadLine()));

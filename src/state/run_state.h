@@ -3,6 +3,7 @@
 #pragma once
 
 #include "console/console.h"
+#include "console/line_end.h"
 #include "console/text.h"
 #include "state/config_record.h"
 #include "state/tag_state.h"
@@ -21,6 +22,16 @@ struct RunState {
     // longest path: a cut name would be another file.
     PathText ConfigFileName;
     PathText MessageFileName;
+    // The message's own line end: the one its first line ends in, taken the
+    // first time the message has one (at start, or after the editor wrote a
+    // message that came empty) and kept for the rest of the run.
+    LineEnd MessageLineEnd = LineEnd::Undecided;
+    // The line end of every line the program writes into the message.
+    std::string_view MessageNewline() {
+        if (MessageLineEnd == LineEnd::Undecided)
+            MessageLineEnd = FileFirstLineEnd(MessageFileName.str());
+        return LineEndBytes(MessageLineEnd);
+    }
     Text<2> Switch;
     bool SwitchDone = false;
     TagState tags;

@@ -76,8 +76,10 @@ void AppendSignature(RunState& state) {
     // step: a failure while copying leaves the message as it was. The
     // signature is streamed, so its size does not matter.
     std::uint64_t keep = AppendPosition(message);
+    std::string_view newline = state.MessageNewline();
     RewriteFile(message, [&](OutputFile& out) {
         CopyBytes(message, out, keep);
+        out.SetLineEnd(newline);
         while (!reader.AtEof()) out.WriteLine(ReplaceMacros(reader.ReadLine(), now));
     });
     reader.Close();

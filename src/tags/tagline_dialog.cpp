@@ -49,7 +49,8 @@ bool StopForExistingTagline(RunState& state, const std::string& message) {
 void Accept(RunState& state, WhatToAdd what) {
     if (state.tags.CurrentSigFile != "NONE" && what != WhatToAdd::TagOnly) AppendSignature(state);
     if (what != WhatToAdd::SigOnly) {
-        std::string tagLine = "\r\n... " + state.tags.ChosenTagline.str() + "\r\n";
+        const std::string newline(state.MessageNewline());
+        std::string tagLine = newline + "... " + state.tags.ChosenTagline.str() + newline;
         AppendToFileSafely(state.MessageFileName.str(), tagLine);
     }
 }

@@ -54,8 +54,11 @@ class BlockWriter {
     void Write(std::string_view bytes);
     void WriteLine(std::string_view text) {
         Write(text);
-        Write("\r\n");
+        Write(lineEnd_);
     }
+    // The line end WriteLine writes (CR LF unless set).
+    void SetLineEnd(std::string_view lineEnd) { lineEnd_ = lineEnd; }
+    std::string_view lineEnd() const { return lineEnd_; }
     // Room for `size` bytes (at most the block's size) to be written in
     // place; Commit then takes the `used` of them that were written.
     char* Room(std::size_t size) {
@@ -69,6 +72,7 @@ class BlockWriter {
     OutputFile& out_;
     std::vector<char> block_;
     std::size_t used_ = 0;
+    std::string_view lineEnd_ = "\r\n";
 };
 
 }  // namespace tolma

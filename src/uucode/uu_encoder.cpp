@@ -80,6 +80,7 @@ struct EncodeRun {
 // The block itself: empty line, header, data lines, closing lines.
 void WriteBlock(EncodeRun& run, OutputFile& file) {
     BlockWriter out(file);
+    out.SetLineEnd(run.state.MessageNewline());
     out.WriteLine("");
     out.WriteLine(std::string("begin 644 ") + run.headerName.str());
     out.Flush();
@@ -99,11 +100,11 @@ void WriteBlock(EncodeRun& run, OutputFile& file) {
         // already one of count 0, and a second grave accent line makes other
         // decoders miss the "end" line and reject the block.
         if (n == 0) break;
-        char* line = out.Room(61 + 2);
-        int length = EncodeLineTo(bytes, n, line);
-        line[length] = '\r';
-        line[length + 1] = '\n';
-        out.Commit(static_cast<std::size_t>(length) + 2);
+        const std::string_view lineEnd = out.lineEnd();
+        char* line = out.Room(61 + lineEnd.size());
+        std::size_t length = static_cast<std::size_t>(EncodeLineTo(bytes, n, line));
+        for (char c : lineEnd) line[length++] = c;
+        out.Commit(length);
         // The size taken at the start decides the end, as for a file of bytes.
         if (remaining <= 0) break;
     }

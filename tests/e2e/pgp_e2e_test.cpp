@@ -119,7 +119,9 @@ TEST_F(PgpEndToEnd, EncryptAndSignThenDecryptSwitchQuotesTheText) {
     EXPECT_EQ(status, 0) << Message();
     PtySession session(Options({"msg.txt", "/D"}));
     ASSERT_EQ(session.WaitForExit(30000).code, 0) << session.ScreenText();
-    EXPECT_EQ(Message(), " > Dear Bob,\r\n > the plans are ready.\r\n");
+    // GnuPG wrote the encrypted message with LF line ends, so the quoted
+    // text the /D run writes into it has LF too.
+    EXPECT_EQ(Message(), " > Dear Bob,\n > the plans are ready.\n");
     EXPECT_FALSE(test::Exists(dir_ / "TOLMA.TMP"));
 }
 

@@ -13,6 +13,7 @@
 #include <filesystem>
 #include <map>
 
+#include "app/exit_status.h"
 #include "fault_sweep.h"
 #include "fixtures.h"
 
@@ -115,6 +116,8 @@ std::vector<Row> Rows() {
         work.expected = directory ? kText : FakeSigned(kText);
         if (kind == Kind::Foreign) work.files = {{"TOLMA001.TMP", kForeign}};
         if (!directory) work.files.push_back({"TOLMA.TMP", std::nullopt});
+        // The /S run did not sign, and its status says so.
+        if (directory) work.exitCode = tolma::kExitPgpFailed;
         rows.push_back(work);
 
         // With the PID line already there the scratch file is written anew;
