@@ -70,7 +70,14 @@ class PgpEndToEnd : public ::testing::Test {
 
     std::string Message() { return test::ReadFile(dir_ / "msg.txt"); }
     // While PGP runs the message is in the work file.
-    std::string MessageIfThere() { return test::Exists(dir_ / "msg.txt") ? Message() : ""; }
+    // (read at once: the file may go between a test for it and the read)
+    std::string MessageIfThere() {
+        try {
+            return Message();
+        } catch (const std::exception&) {
+            return "";
+        }
+    }
 
     test::ScratchDir dir_;
     std::string home_;
