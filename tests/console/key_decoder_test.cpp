@@ -149,6 +149,14 @@ TEST(KeyDecoder, TypedUtf8MapsToCodePage437OrIsIgnored) {
          "\xe2\x99\xaa"
          "c",
          {'c'}},
+        {"overlong form of A",
+         "\xe0\x81\x81"
+         "f",
+         {'f'}},
+        {"surrogate",
+         "\xed\xa0\x80"
+         "g",
+         {'g'}},
         {"stray continuation byte",
          "\x80"
          "d",

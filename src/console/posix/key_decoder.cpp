@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include "console/host_text.h"
 #include "console/posix/cp437.h"
 
 namespace tolma {
@@ -136,6 +137,10 @@ DecodedKey DecodeUtf8(std::string_view bytes, bool timedOut) {
         if ((next & 0xC0) != 0x80) return Drop(i);
         code = (code << 6) | (next & 0x3F);
     }
+    // An overlong form or a surrogate is no character: "\xE0\x81\x81" must
+    // not type an "A" that the terminal never sent.
+    char32_t checked = 0;
+    if (Utf8SequenceAt(bytes.substr(0, length), checked) != length) return Drop(length);
     int byte = cp437::FromUnicode(code);
     if (byte < 0) return Drop(length);
     return Character(byte, length);
