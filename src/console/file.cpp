@@ -160,6 +160,16 @@ std::uint64_t AppendPosition(const std::string& name) {
 }
 
 void CopyBytes(File& in, File& out, std::uint64_t limit, std::size_t block) {
+    // Inside the system where it can: a copy at the speed of cp.
+    errno = 0;
+    long long copied = platform::CopyRange(in.handle(), out.handle(), limit);
+    if (copied < 0 && errno != ENOSYS) ThrowIoError(ErrorOr(EIO), IoDirection::Write);
+    if (copied >= 0) {
+        if (static_cast<std::uint64_t>(copied) == limit) return;
+        // It stopped at the end of `in` (or a file too short for `limit`);
+        // a read says which, so nothing is left out.
+        limit -= static_cast<std::uint64_t>(copied);
+    }
     std::vector<char> buffer(block);
     while (limit > 0) {
         std::size_t want = limit < block ? static_cast<std::size_t>(limit) : block;

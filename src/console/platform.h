@@ -48,6 +48,12 @@ long long ReadHandle(FileHandle file, void* into, std::size_t size);
 // Writes all `size` bytes; answers whether it did.
 bool WriteHandle(FileHandle file, const void* from, std::size_t size);
 bool SeekHandle(FileHandle file, std::uint64_t position);
+// Copies up to `limit` bytes from `in`'s position to `out`'s inside the
+// system (no trip through the program's memory), until the end of `in`.
+// Answers the bytes copied; -1 with errno ENOSYS when the host cannot copy
+// so between these two files (nothing was copied then), -1 with another
+// errno on failure.
+long long CopyRange(FileHandle in, FileHandle out, std::uint64_t limit);
 // The file's size, or -1 on failure.
 long long HandleSize(FileHandle file);
 bool SyncHandle(FileHandle file);

@@ -34,7 +34,7 @@ Outcome TransformMessage(RunState& state, const PgpTail& tail, std::size_t limit
     if (!run.ran) {
         // PGP must never read a TOLMA.TMP that is not the message.
         ReportPgpNotRun(state, MoveRefusal());
-        return Outcome::Failed;
+        return Outcome::NotStarted;
     }
     if (run.Failed()) {
         PgpErrorReport(state, run, &work);

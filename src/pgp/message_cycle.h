@@ -12,7 +12,8 @@ namespace tolma {
 enum class Outcome {
     Done,        // PGP's output is the message now; the work file is gone
     Failed,      // PGP reported a failure; the report was shown, the message put back
-    NotStarted,  // PGP could not be started; the same report, the message put back
+    NotStarted,  // PGP could not be started, or was not run (the message could not be
+                 // moved to the work file); the user was told, the message is as it was
     NoOutput,    // PGP ended well but wrote nothing; the message was put back
     Cancelled,   // the recipient prompt was left empty; PGP did not run
 };

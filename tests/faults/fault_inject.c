@@ -78,6 +78,7 @@ REAL(write);
 REAL(pwrite);
 REAL(pwrite64);
 REAL(writev);
+REAL(copy_file_range);
 REAL(fwrite);
 REAL(fwrite_unlocked);
 REAL(fputs);
@@ -367,6 +368,13 @@ ssize_t pwrite64(int fd, const void* data, size_t size, off64_t offset) {
 ssize_t writev(int fd, const struct iovec* vector, int count) {
     if (FdFails(kWrite, fd)) FAIL(-1);
     return R(writev)(fd, vector, count);
+}
+
+// The kernel-side copy writes the file as a write does.
+ssize_t copy_file_range(int in, loff_t* inOffset, int out, loff_t* outOffset, size_t size,
+                        unsigned int flags) {
+    if (FdFails(kWrite, out)) FAIL(-1);
+    return R(copy_file_range)(in, inOffset, out, outOffset, size, flags);
 }
 
 // A failed buffered write loses what the stream held, as a full disk does.

@@ -109,6 +109,37 @@ bool SeekHandle(FileHandle file, std::uint64_t position) {
     return ::lseek(static_cast<int>(file), static_cast<off_t>(position), SEEK_SET) >= 0;
 }
 
+long long CopyRange(FileHandle in, FileHandle out, std::uint64_t limit) {
+    // Pages that do not line up (a PID line put in front shifts every byte)
+    // are copied faster through memory than by the kernel's slow path.
+    off_t from = ::lseek(static_cast<int>(in), 0, SEEK_CUR);
+    off_t to = ::lseek(static_cast<int>(out), 0, SEEK_CUR);
+    if (from < 0 || to < 0 || from % 4096 != to % 4096) {
+        errno = ENOSYS;
+        return -1;
+    }
+    long long copied = 0;
+    while (static_cast<std::uint64_t>(copied) < limit) {
+        std::uint64_t left = limit - static_cast<std::uint64_t>(copied);
+        std::size_t want = left < (1u << 30) ? static_cast<std::size_t>(left) : (1u << 30);
+        ssize_t n = ::copy_file_range(static_cast<int>(in), nullptr, static_cast<int>(out),
+                                      nullptr, want, 0);
+        if (n == 0) break;
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            // Not between these files (another file system on an old kernel,
+            // a file system without it): the caller copies through memory.
+            if (copied == 0 && (errno == ENOSYS || errno == EXDEV || errno == EINVAL ||
+                                errno == EOPNOTSUPP || errno == ENOTSUP)) {
+                errno = ENOSYS;
+            }
+            return -1;
+        }
+        copied += n;
+    }
+    return copied;
+}
+
 long long HandleSize(FileHandle file) {
     struct stat st {};
     if (::fstat(static_cast<int>(file), &st) != 0) return -1;

@@ -186,6 +186,11 @@ bool SeekHandle(FileHandle file, std::uint64_t position) {
     return ::SetFilePointerEx(AsHandle(file), to, nullptr, FILE_BEGIN) || Failed();
 }
 
+long long CopyRange(FileHandle, FileHandle, std::uint64_t) {
+    errno = ENOSYS;
+    return -1;
+}
+
 long long HandleSize(FileHandle file) {
     LARGE_INTEGER size{};
     if (!::GetFileSizeEx(AsHandle(file), &size)) {
