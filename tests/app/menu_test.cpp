@@ -164,6 +164,34 @@ TEST(KeyManagementMenu, ItemsAtTheirCells) {
     EXPECT_EQ(run.screen().CursorRow(), 22);
 }
 
+// P, in either menu, shows the last PGP run's lines in the viewer, all of
+// them reachable; Esc brings the menu back.
+TEST(MainMenu, PShowsTheLastPgpOutputInBothMenus) {
+    for (std::string_view menu : {"", "M"}) {
+        for (bool end : {false, true}) {
+            SCOPED_TRACE(std::string(menu) + (end ? " End" : ""));
+            MenuRun run;
+            for (int i = 1; i <= 30; ++i)
+                run.backend.childText.push_back("gpg line " + std::to_string(i));
+            run.backend.Type(menu);
+            run.backend.Type("p");
+            if (end) run.backend.Extended(79);
+            // The viewer waits for its next key: the screen as it shows.
+            EXPECT_THROW(MainMenu(run.state), test::OutOfKeys);
+            EXPECT_EQ(run.Text(62, 1, 18), "Viewing PGP Output");
+            EXPECT_EQ(run.Text(1, 2, 12), end ? "gpg line 8  " : "gpg line 1  ");
+            EXPECT_EQ(run.Text(1, 24, 12), end ? "gpg line 30 " : "gpg line 23 ");
+            EXPECT_EQ(run.Text(1, 25, 27), " Last PGP Output, 30 Lines ");
+        }
+    }
+    MenuRun run;
+    run.backend.Type("p");
+    run.backend.Type(kEsc);
+    run.backend.Type(kEsc);
+    MainMenu(run.state);
+    EXPECT_EQ(run.Text(27, 10, 18), "( 1 ) Sign Message");
+}
+
 TEST(MainMenu, KillAsksAndOnlyYErases) {
     struct Case {
         const char* keys;

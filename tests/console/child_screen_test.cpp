@@ -58,6 +58,18 @@ TEST(ChildScreen, OutputContinuesAtTheCursorInCodePage437) {
     EXPECT_EQ(model.CursorRow(), 5);
 }
 
+TEST(ChildScreen, BellsRingOnTheProgramsScreen) {
+    Screen model;
+    ChildScreen child(true);
+    child.Prime(model);
+    child.Feed("a\a\ab");
+    child.CopyInto(model);
+    EXPECT_EQ(model.TakeBells(), 2);
+    EXPECT_EQ(model.RowText(1).substr(0, 3), "ab ");
+    child.CopyInto(model);
+    EXPECT_EQ(model.TakeBells(), 0);
+}
+
 TEST(ChildScreen, UTF8SplitAcrossReadsIsOneCharacter) {
     Screen model;
     ChildScreen child(true);

@@ -45,12 +45,15 @@ public:
     void Delay(int milliseconds) override { delays.push_back(milliseconds); }
     ChildResult RunProgram(const std::string& path, const std::vector<std::string>& args,
                            Screen& screen) override;
+    std::vector<std::string> LastChildText() override { return childText; }
     DateTime Now() override { return clock; }
     std::uint32_t TickCount() override { return ticks; }
 
     // What a child run does; by default it starts and exits with 0.
     std::function<ChildResult(const ChildRun&)> onRun;
     std::vector<ChildRun> runs;
+    // What LastChildText answers: the lines the last PGP run showed.
+    std::vector<std::string> childText;
     std::vector<int> delays;
     int presents = 0;
     DateTime clock{1998, 1, 5, 1, 12, 34, 56, 78};

@@ -149,6 +149,11 @@ struct ChildScreenCallbacks {
         Of(user).changed_ = true;
         return 1;
     }
+    static int Bell(void* user) {
+        ++Of(user).bells_;
+        Of(user).changed_ = true;
+        return 1;
+    }
     static int PushLine(int columns, const VTermScreenCell* cells, void* user) {
         ChildScreen& self = Of(user);
         self.scrolledAway_.push_back(LineText(cells, columns));
@@ -168,7 +173,7 @@ const VTermScreenCallbacks kScreenCallbacks = {
     .moverect = nullptr,
     .movecursor = ChildScreenCallbacks::MoveCursor,
     .settermprop = ChildScreenCallbacks::SetTermProp,
-    .bell = nullptr,
+    .bell = ChildScreenCallbacks::Bell,
     .resize = nullptr,
     .sb_pushline = ChildScreenCallbacks::PushLine,
     .sb_popline = nullptr,
@@ -276,6 +281,8 @@ void ChildScreen::CopyInto(Screen& screen) {
                        Cell{ByteOf(cell), AttributeOf(screen_, cell, screen.BrightBackgrounds())});
         }
     }
+    // PGP's bells ring as the program's own do.
+    for (; bells_ > 0; --bells_) screen.Write(std::uint8_t{7});
     VTermPos cursor{};
     vterm_state_get_cursorpos(vterm_obtain_state(vt_), &cursor);
     screen.PlaceCursorAbsolute(cursor.col + 1, cursor.row + 1);

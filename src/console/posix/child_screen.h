@@ -47,9 +47,8 @@ class ChildScreen {
 
     // True when the emulator's cells or cursor changed since the last copy.
     bool Changed() const { return changed_; }
-    // Copies every cell and the cursor (position and visibility) into the
-    // model. `brightBackgrounds`: attribute bit 7 is a bright background
-    // (else it is blinking).
+    // Copies every cell, the bells rung and the cursor (position and
+    // visibility) into the model.
     void CopyInto(Screen& screen);
     // The run's lines in code page 437, trailing blanks cut: what scrolled
     // away (the newest kKeptLines in all), then the rows down to the last
@@ -68,6 +67,7 @@ class ChildScreen {
     std::deque<std::string> scrolledAway_;
     bool changed_ = true;
     bool cursorVisible_ = true;
+    int bells_ = 0;  // rung by the child since the last copy
 };
 
 }  // namespace tolma
