@@ -28,7 +28,7 @@
 #include "console/posix/terminal_renderer.h"
 #include "console/utilities.h"
 #include "e2e/harness.h"
-#include "e2e/test_config.h"
+#include "support/config_builder.h"
 #include "support/run_tool.h"
 #include "support/scratch_dir.h"
 #include "support/test_backend.h"
@@ -354,7 +354,7 @@ int main(int argc, char** argv) {
     }
     ScratchDir dir;
     const std::string config = dir / "TOLMA.CFG";
-    e2e::WriteConfigFile(config, e2e::QuietConfig());
+    tolma::test::WriteConfigFile(config, tolma::test::QuietConfig());
 
     // The files: a 64 MB random file, its block in a message as the program
     // writes it and as uuencode does, and a 64 MB text message.

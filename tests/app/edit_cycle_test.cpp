@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "support/config_builder.h"
 #include "support/scratch_dir.h"
 #include "support/test_backend.h"
 
@@ -35,16 +36,11 @@ struct EditRun {
         WriteFile("ONE.TAG", "Only saying\r\n");
         RunState& state = run.state;
         state.MessageFileName = "MSG.TXT";
-        state.config.DefaultTagFile = "NONE";
-        state.config.SignatureFile = "NONE";
-        state.config.SpellChecker = "NONE";
-        state.config.TagPath = "NONE";
+        state.config = test::NothingSetRecord();
         LaunchCommands& launch = state.launch;
+        test::SwitchOffLaunchPrograms(launch);
         launch.EditorProgram = "EDITOR";
         launch.EditorArgs = "MSG.TXT";
-        launch.AfterEditProgram = "NONE";
-        launch.SpellProgram = "NONE";
-        launch.ViewerProgram = "NONE";
         // The editor stand-in adds a line to the message.
         run.backend.onRun = [](const ChildRun& child) {
             if (child.path == "EDITOR") WriteFile("MSG.TXT", ReadFile("MSG.TXT") + "Edited\r\n");

@@ -6,6 +6,7 @@
 #include "app/key_menu.h"
 #include "app/main_menu.h"
 #include "console/frame.h"
+#include "support/config_builder.h"
 #include "support/scratch_dir.h"
 #include "support/test_backend.h"
 
@@ -40,18 +41,16 @@ struct MenuRun : InScratchDir, test::TestRun {
     // Every operation finds its program; PGP writes the output file it is
     // told to write, as a successful run does.
     void ConfigurePrograms() {
-        state.config.UserName = "Demo User";
-        state.config.PgpPath = "/pgp/";
         ConfigRecord& config = state.config;
-        config.SignatureFile = config.DefaultTagFile = config.AfterEditUtil = "NONE";
-        config.TagPath = config.SpellChecker = config.KludgeLine = "NONE";
+        config = test::NothingSetRecord();
+        config.UserName = "Demo User";
+        config.PgpPath = "/pgp/";
         config.ViewerPath = "VIEWER";
+        test::SwitchOffLaunchPrograms(state.launch);
         state.launch.EditorProgram = "EDITOR";
         state.launch.EditorArgs = kMessage;
         state.launch.ViewerProgram = "VIEWER";
         state.launch.ViewerArgs = kMessage;
-        state.launch.AfterEditProgram = "NONE";
-        state.launch.SpellProgram = "NONE";
         test::WriteFile("EDITOR", "");
         test::WriteFile("VIEWER", "");
         backend.onRun = [this](const test::ChildRun& child) {
@@ -250,25 +249,26 @@ TEST(KeyManagementMenu, CursorKeySwallowsTypedAheadKeys) {
     EXPECT_EQ(run.Text(21, 10, 15), "Key Management:");
 }
 
-TEST(MainMenu, LookWithoutMessageFileDoesNothing) {
-    MenuRun run;
-    ASSERT_EQ(::remove(kMessage), 0);
-    run.backend.Type("L");
-    run.backend.Type(kEsc);
-    MainMenu(run.state);
-    EXPECT_FALSE(run.FrameRedrawn());
-    EXPECT_TRUE(run.backend.runs.empty());
-    EXPECT_FALSE(test::Exists(kMessage));
-}
-
-TEST(MainMenu, IgnoresKeysItDoesNotOffer) {
-    MenuRun run;
-    run.backend.Type("xZ9 \r\x08");
-    run.backend.Type(kEsc);
-    MainMenu(run.state);
-    EXPECT_FALSE(run.FrameRedrawn());
-    EXPECT_TRUE(run.backend.runs.empty());
-    EXPECT_TRUE(test::Exists(kMessage));
+TEST(MainMenu, KeysThatStartNothingLeaveEverythingAsItWas) {
+    const struct {
+        const char* name;
+        const char* keys;
+        bool messageFile;
+    } cases[] = {
+        {"L without a message file", "L", false},
+        {"keys the menu does not offer", "xZ9 \r\x08", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        MenuRun run;
+        if (!c.messageFile) ASSERT_EQ(::remove(kMessage), 0);
+        run.backend.Type(c.keys);
+        run.backend.Type(kEsc);
+        MainMenu(run.state);
+        EXPECT_FALSE(run.FrameRedrawn());
+        EXPECT_TRUE(run.backend.runs.empty());
+        EXPECT_EQ(test::Exists(kMessage), c.messageFile);
+    }
 }
 
 TEST(KeyManagementMenu, EscReturnsWithoutRedrawingTheFrame) {

@@ -9,6 +9,7 @@
 
 #include "config_test_support.h"
 #include "console/run_time_error.h"
+#include "support/config_builder.h"
 #include "support/scratch_dir.h"
 #include "support/test_backend.h"
 
@@ -133,18 +134,11 @@ TEST(ConfigRecord, LengthBytesBeyondTheCapacityAreCutToIt) {
 
 // A record that passes every start-up check without a screen.
 ConfigRecord QuietRecord(const std::string& editor) {
-    ConfigRecord r;
+    ConfigRecord r = test::NothingSetRecord();
     r.UserName = "JOHN DOE";
     r.PgpPath = "/opt/pgp/";
     r.EditorPath = editor;
-    r.SignatureFile = "NONE";
     r.KludgeLine = "PID";
-    r.ViewerPath = "NONE";
-    r.AutoDetect = false;
-    r.DefaultTagFile = "NONE";
-    r.AfterEditUtil = "NONE";
-    r.TagPath = "NONE";
-    r.SpellChecker = "NONE";
     return r;
 }
 

@@ -4,6 +4,7 @@
 
 #include "config/config_file.h"
 #include "config_test_support.h"
+#include "support/config_builder.h"
 #include "support/scratch_dir.h"
 #include "support/test_backend.h"
 
@@ -40,17 +41,12 @@ struct SetupRun {
         WriteFile("view", "");
         WriteFile("fix", "");
         ConfigRecord& c = state.config;
+        c = test::NothingSetRecord();
         c.UserName = "JOHN DOE";
         c.PgpPath = "/opt/pgp/";
         c.EditorPath = dir / "ed";
-        c.SignatureFile = "NONE";
         c.KludgeLine = "TEAR";
-        c.ViewerPath = "NONE";
         c.AutoDetect = true;
-        c.DefaultTagFile = "NONE";
-        c.AfterEditUtil = "NONE";
-        c.TagPath = "NONE";
-        c.SpellChecker = "NONE";
         state.ConfigFileName = "TOLMA.CFG";
         state.MessageFileName = "MSG.TXT";
         SplitCommands(state);

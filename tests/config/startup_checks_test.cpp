@@ -2,6 +2,7 @@
 
 #include "config/config_file.h"
 #include "config_test_support.h"
+#include "support/config_builder.h"
 #include "support/scratch_dir.h"
 #include "support/test_backend.h"
 
@@ -15,7 +16,7 @@ using test::WriteFile;
 // points elsewhere.
 struct CheckedConfig {
     test::ScratchDir dir;
-    ConfigRecord record;
+    ConfigRecord record = test::NothingSetRecord();
 
     CheckedConfig() {
         WriteFile("ed", "");
@@ -26,11 +27,9 @@ struct CheckedConfig {
         record.ViewerPath = dir / "view";
         record.AfterEditUtil = dir / "after";
         record.SignatureFile = dir / "my.sig";
-        record.KludgeLine = "NONE";
-        record.DefaultTagFile = record.TagPath = record.SpellChecker = "NONE";
     }
     void Load(TestRun& run) {
-        WriteFile("TOLMA.CFG", test::AsString(EncodeConfigRecord(record)));
+        test::WriteConfigFile("TOLMA.CFG", record);
         run.state.ConfigFileName = "TOLMA.CFG";
         run.state.MessageFileName = "MSG.TXT";
         LoadConfig(run.state);

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "support/test_backend.h"
 
 namespace tolma {
@@ -116,52 +118,56 @@ TEST(EditField, BackspaceAndDelInsideTheText) {
     }
 }
 
-TEST(EditField, BackspaceAtTheEndAndAtTheStart) {
-    TestRun run;
-    run.backend.Key(8);
-    run.backend.Extended(kHome);
-    run.backend.Key(8);  // nothing in front of the cursor
-    run.backend.Type("\r");
-    EXPECT_EQ(Edit(run, 4, "abc"), "ab");
-    EXPECT_EQ(CellsOf(run, 4).chars, "ab" + Fill(2));
-    EXPECT_EQ(CellsOf(run, 4).colours, "ttff");
+// A key script for the edit cases: characters as typed, keys without a
+// character as Ext(scan code).
+constexpr int Ext(int scanCode) {
+    return 0x100 + scanCode;
 }
 
-TEST(EditField, InsertingIntoAFullFieldDropsTheLastCharacter) {
-    TestRun run;
-    run.backend.Extended(kHome);
-    run.backend.Type("x\r");
-    EXPECT_EQ(Edit(run, 3, "abc"), "xab");
-    EXPECT_EQ(CellsOf(run, 4).chars, "xab ");
-    EXPECT_EQ(run.screen().CursorColumn(), 3);
+void Play(TestRun& run, const std::vector<int>& keys) {
+    for (int key : keys) {
+        if (key >= 0x100)
+            run.backend.Extended(key - 0x100);
+        else
+            run.backend.Key(key);
+    }
 }
 
-TEST(EditField, RightDoesNothingInAFullFieldWhileEndStillMoves) {
-    TestRun full;
-    full.backend.Extended(kHome);
-    full.backend.Extended(kRight);
-    full.backend.Type("x");
-    full.backend.Extended(kEnd);
-    full.backend.Type("y\r");  // at the end of a full field: ignored
-    EXPECT_EQ(Edit(full, 3, "abc"), "xab");
-
-    TestRun roomy;
-    roomy.backend.Extended(kHome);
-    roomy.backend.Extended(kRight);
-    roomy.backend.Type("x\r");
-    EXPECT_EQ(Edit(roomy, 5, "abc"), "axbc");
-    EXPECT_EQ(CellsOf(roomy, 5).chars, "axbc" + Fill(1));
-    EXPECT_EQ(CellsOf(roomy, 5).colours, "ttttf");
-}
-
-TEST(EditField, CutsALongInitialTextAndRestoresTheAttribute) {
-    TestRun run;
-    run.console.TextColor(4);
-    run.backend.Type("\x1b\r");
-    EXPECT_EQ(Edit(run, 3, "abcdef"), "abc");
-    EXPECT_EQ(CellsOf(run, 4).chars, "abc ");
-    EXPECT_EQ(CellsOf(run, 3).colours, "ttt");
-    EXPECT_EQ(run.screen().Attribute(), 0x04);
+// Backspace at the end, then at the start with nothing in front of the
+// cursor; inserting into a full field drops its last character; Right does
+// nothing in a full field while End still moves (and y there is ignored);
+// Right moves where there is room; a long initial text is cut, and the
+// attribute is left as it was found.
+TEST(EditField, EditingKeysAtTheEdgesOfTheTextAndOfTheField) {
+    const struct {
+        const char* name;
+        std::vector<int> keys;
+        int maximum;
+        const char* initial;
+        const char* result;
+        std::string chars = "";  // the cells from the field's start; "" when not checked
+        const char* colours = "";
+        int cursorColumn = 0;  // 0 when not checked
+        int colour = 7;        // the attribute before
+    } cases[] = {
+        {"Backspace", {8, Ext(kHome), 8, '\r'}, 4, "abc", "ab", "ab" + Fill(2), "ttff"},
+        {"insert in a full field", {Ext(kHome), 'x', '\r'}, 3, "abc", "xab", "xab ", "", 3},
+        {"Right, End", {Ext(kHome), Ext(kRight), 'x', Ext(kEnd), 'y', '\r'}, 3, "abc", "xab"},
+        {"room", {Ext(kHome), Ext(kRight), 'x', '\r'}, 5, "abc", "axbc", "axbc" + Fill(1), "ttttf"},
+        {"long initial text", {0x1b, '\r'}, 3, "abcdef", "abc", "abc ", "ttt?", 0, 4},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TestRun run;
+        run.console.TextColor(c.colour);
+        Play(run, c.keys);
+        EXPECT_EQ(Edit(run, c.maximum, c.initial), c.result);
+        FieldCells cells = CellsOf(run, static_cast<int>(c.chars.size()));
+        if (!c.chars.empty()) EXPECT_EQ(cells.chars, c.chars);
+        if (*c.colours) EXPECT_EQ(cells.colours, c.colours);
+        if (c.cursorColumn) EXPECT_EQ(run.screen().CursorColumn(), c.cursorColumn);
+        EXPECT_EQ(run.screen().Attribute(), c.colour);
+    }
 }
 
 TEST(EditField, TabIsACharacterInBothEditions) {

@@ -8,7 +8,7 @@
 #include "config/config_file.h"
 #include "config/config_test_support.h"
 #include "e2e/harness.h"
-#include "e2e/test_config.h"
+#include "support/config_builder.h"
 #include "support/scratch_dir.h"
 #include "support/test_backend.h"
 
@@ -86,9 +86,9 @@ TEST(ConfigE2e, DecliningTheFirstRunExitsWith3AndWritesNothing) {
 TEST(ConfigE2e, TheSetupScreenFromTheMainMenuSavesOnEsc) {
     test::ScratchDir dir;
     const std::string config = dir / "TOLMA.CFG";
-    ConfigRecord record = QuietConfig();
+    ConfigRecord record = test::QuietConfig();
     record.AutoDetect = true;
-    WriteConfigFile(config, record);
+    test::WriteConfigFile(config, record);
     PtySession session(
         {.argv = {TolmaBinary(), "/C" + config, "msg.txt"}, .workingDirectory = dir.path()});
     ASSERT_TRUE(session.WaitForText("Quit")) << session.ScreenText();

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "e2e/harness.h"
-#include "e2e/test_config.h"
+#include "support/config_builder.h"
 #include "support/scratch_dir.h"
 #include "support/test_backend.h"
 
@@ -33,11 +33,11 @@ struct EditWorkspace {
         WriteFile(dir / "one.tag", "Never trust a smiling cat.\r\n");
         WriteFile(dir / "my.sig", "-- \r\nA. User\r\n");
         WriteFile(dir / "msg.txt", "Hello\r\n");
-        ConfigRecord record = QuietConfig();
+        ConfigRecord record = test::QuietConfig();
         record.EditorPath = dir / "edit.sh";
         record.DefaultTagFile = dir / "one.tag";
         record.SignatureFile = dir / "my.sig";
-        WriteConfigFile(config, record);
+        test::WriteConfigFile(config, record);
     }
     // The program on the message with the /E switch.
     PtyOptions EditSwitchRun() const {

@@ -13,7 +13,7 @@
 
 #include "e2e/capture.h"
 #include "e2e/harness.h"
-#include "e2e/test_config.h"
+#include "support/config_builder.h"
 #include "support/scratch_dir.h"
 #include "support/test_backend.h"
 
@@ -42,7 +42,7 @@ class PgpEndToEnd : public ::testing::Test {
         // The shim under a short path: PgpPath holds at most 79 characters.
         std::filesystem::create_directory(dir_ / "pgp2");
         std::filesystem::create_symlink(SourceDir() + "/tools/pgp2/pgp", dir_ / "pgp2/pgp");
-        config_ = QuietConfig();
+        config_ = test::QuietConfig();
         config_.UserName = kUserName;
         config_.PgpPath = dir_ / "pgp2/";
         ASSERT_EQ(config_.PgpPath.size(), (dir_ / "pgp2/").size()) << "scratch path too long";
@@ -54,7 +54,7 @@ class PgpEndToEnd : public ::testing::Test {
     }
 
     PtyOptions Options(std::vector<std::string> parameters) {
-        WriteConfigFile(dir_ / "tolma.cfg", config_);
+        test::WriteConfigFile(dir_ / "tolma.cfg", config_);
         PtyOptions options;
         options.argv = {TolmaBinary(), "/C" + (dir_ / "tolma.cfg")};
         for (std::string& p : parameters) options.argv.push_back(std::move(p));

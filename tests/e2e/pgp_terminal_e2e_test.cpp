@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "e2e/harness.h"
-#include "e2e/test_config.h"
+#include "support/config_builder.h"
 #include "support/scratch_dir.h"
 #include "support/test_backend.h"
 
@@ -35,7 +35,7 @@ class PgpTerminal : public ::testing::Test {
   protected:
     void SetUp() override {
         std::filesystem::create_directory(dir_ / "pgp2");
-        config_ = QuietConfig();
+        config_ = test::QuietConfig();
         config_.PgpPath = dir_ / "pgp2/";
         ASSERT_EQ(config_.PgpPath.size(), (dir_ / "pgp2/").size()) << "scratch path too long";
         test::WriteFile(dir_ / "msg.txt", kText);
@@ -48,7 +48,7 @@ class PgpTerminal : public ::testing::Test {
     }
 
     PtyOptions Options(const std::string& binary = TolmaBinary()) {
-        WriteConfigFile(dir_ / "tolma.cfg", config_);
+        test::WriteConfigFile(dir_ / "tolma.cfg", config_);
         PtyOptions options;
         options.argv = {binary, "/C" + (dir_ / "tolma.cfg"), "msg.txt"};
         options.workingDirectory = dir_.path();

@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "e2e/harness.h"
-#include "e2e/test_config.h"
+#include "support/config_builder.h"
 #include "support/scratch_dir.h"
 #include "support/test_backend.h"
 
@@ -105,7 +105,7 @@ TEST(Spine, UsageScreenShowsItsTextsInColourAndEndsWithOne) {
 
 TEST(Spine, QuestionMarkInALaterParameterNamesTheMessage) {
     ScratchDir dir;
-    WriteConfigFile(dir / "TOLMA.CFG", QuietConfig());
+    test::WriteConfigFile(dir / "TOLMA.CFG", test::QuietConfig());
     PtySession session({.argv = {TolmaBinary(), "/C" + (dir / "TOLMA.CFG"), "x.txt", "a?b"},
                         .workingDirectory = dir.path()});
     ExitStatus status = EscapeUntilExit(session);
@@ -243,9 +243,9 @@ TEST(Spine, RunTimeErrorIsLoggedBesideTheProgramAndEndsNonzero) {
     std::string program = dir / "bin/tolma";
     std::filesystem::copy_file(TolmaBinary(), program);
     std::filesystem::permissions(program, std::filesystem::perms::owner_all);
-    ConfigRecord config = QuietConfig();
+    ConfigRecord config = test::QuietConfig();
     config.KludgeLine = "TEAR";
-    WriteConfigFile(dir / "work/TOLMA.CFG", config);
+    test::WriteConfigFile(dir / "work/TOLMA.CFG", config);
     constexpr std::size_t kMessageSize = 4096;
     std::string message;
     while (message.size() < kMessageSize) message += "A line of the message.\r\n";
@@ -299,9 +299,9 @@ TEST(Spine, EditorRunsInTheTerminalsNormalMode) {
               "stty -a > \"$(dirname \"$0\")/stty.txt\"\n"
               "printf 'edited\\r\\n' >> \"$1\"\n");
     std::filesystem::permissions(dir / "editor.sh", std::filesystem::perms::owner_all);
-    ConfigRecord config = QuietConfig();
+    ConfigRecord config = test::QuietConfig();
     config.EditorPath = dir / "editor.sh";
-    WriteConfigFile(dir / "TOLMA.CFG", config);
+    test::WriteConfigFile(dir / "TOLMA.CFG", config);
     WriteFile(dir / "msg.txt", "Hello\r\n");
 
     PtySession session(

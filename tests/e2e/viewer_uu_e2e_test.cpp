@@ -8,7 +8,7 @@
 #include <string>
 
 #include "e2e/harness.h"
-#include "e2e/test_config.h"
+#include "support/config_builder.h"
 #include "support/scratch_dir.h"
 #include "support/test_backend.h"
 
@@ -23,7 +23,7 @@ struct Workspace {
     ScratchDir dir;
     std::string config = dir / "TOLMA.CFG";
 
-    Workspace() { WriteConfigFile(config, QuietConfig()); }
+    Workspace() { test::WriteConfigFile(config, test::QuietConfig()); }
     PtyOptions Run() const {
         PtyOptions options;
         options.argv = {TolmaBinary(), "msg.txt", "/C" + config};

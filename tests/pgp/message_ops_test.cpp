@@ -51,61 +51,41 @@ TEST(MessageOperations, PgpReadsTheMessageFromTheWorkFileAndItsResultStays) {
     }
 }
 
-TEST(MessageOperations, FailureRestoresTheMessageByteForByte) {
-    for (Edition edition : {Edition::Dos, Edition::Win32}) {
-        for (const MessageOperation& op : kOperations) {
-            SCOPED_TRACE(std::string(op.name) + (edition == Edition::Dos ? " DOS" : " Win32"));
-            PgpFixture f(edition);
-            f.PgpEnds(1);
-            f.t.backend.Type(op.keys);
-            f.t.backend.Type("\r");  // the error report's Enter
-            op.run(f.t.state);
-            EXPECT_EQ(ReadFile(kMessage), kOriginal);
-            EXPECT_FALSE(Exists("TOLMA.TMP"));
-            EXPECT_EQ(f.t.backend.KeysLeft(), 0u);
-        }
-    }
-}
-
-TEST(MessageOperations, PartialOutputIsRemovedBeforeTheMessageComesBack) {
-    for (Edition edition : {Edition::Dos, Edition::Win32}) {
-        for (const MessageOperation& op : kOperations) {
-            SCOPED_TRACE(std::string(op.name) + (edition == Edition::Dos ? " DOS" : " Win32"));
-            PgpFixture f(edition);
-            f.PgpWrites("-----BEGIN PGP MESS", 3);
-            f.t.backend.Type(op.keys);
-            f.t.backend.Type("\r");
-            op.run(f.t.state);
-            EXPECT_EQ(ReadFile(kMessage), kOriginal);
-            EXPECT_FALSE(Exists("TOLMA.TMP"));
-        }
-    }
-}
-
-TEST(MessageOperations, PgpThatCannotStartLeavesTheMessageAsItWas) {
-    for (const MessageOperation& op : kOperations) {
-        SCOPED_TRACE(op.name);
-        PgpFixture f;
-        f.effect = [](const test::ChildRun&) { return ChildResult{false, 2, 0}; };
-        f.t.backend.Type(op.keys);
-        f.t.backend.Type("\r");
-        op.run(f.t.state);
-        EXPECT_EQ(ReadFile(kMessage), kOriginal);
-        EXPECT_FALSE(Exists("TOLMA.TMP"));
-    }
-}
-
-TEST(MessageOperations, SuccessWithoutOutputKeepsTheMessage) {
-    for (const MessageOperation& op : kOperations) {
-        SCOPED_TRACE(op.name);
-        PgpFixture f;
-        f.PgpEnds(0);
-        f.t.backend.Type(op.keys);
-        op.run(f.t.state);
-        EXPECT_EQ(ReadFile(kMessage), kOriginal);
-        EXPECT_FALSE(Exists("TOLMA.TMP"));
+// Each way a PGP run can end without a result, in both editions: the
+// message comes back byte for byte and no work file stays.
+TEST(MessageOperations, ARunWithoutAResultLeavesTheMessageByteForByte) {
+    const struct {
+        const char* name;
+        std::function<void(PgpFixture&)> pgp;
+        bool reported;  // an error report waits for Enter
+    } cases[] = {
+        {"PGP fails", [](PgpFixture& f) { f.PgpEnds(1); }, true},
+        {"PGP fails after part of its output",
+         [](PgpFixture& f) { f.PgpWrites("-----BEGIN PGP MESS", 3); }, true},
+        {"PGP cannot start",
+         [](PgpFixture& f) {
+             f.effect = [](const test::ChildRun&) { return ChildResult{false, 2, 0}; };
+         },
+         true},
         // Nothing is shown: the screen is simply cleared.
-        EXPECT_TRUE(f.t.backend.delays.empty());
+        {"PGP succeeds without output", [](PgpFixture& f) { f.PgpEnds(0); }, false},
+    };
+    for (Edition edition : {Edition::Dos, Edition::Win32}) {
+        for (const auto& c : cases) {
+            for (const MessageOperation& op : kOperations) {
+                SCOPED_TRACE(std::string(c.name) + ", " + op.name +
+                             (edition == Edition::Dos ? " DOS" : " Win32"));
+                PgpFixture f(edition);
+                c.pgp(f);
+                f.t.backend.Type(op.keys);
+                if (c.reported) f.t.backend.Type("\r");
+                op.run(f.t.state);
+                EXPECT_EQ(ReadFile(kMessage), kOriginal);
+                EXPECT_FALSE(Exists("TOLMA.TMP"));
+                EXPECT_EQ(f.t.backend.KeysLeft(), 0u);
+                if (!c.reported) EXPECT_TRUE(f.t.backend.delays.empty());
+            }
+        }
     }
 }
 

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "console/platform.h"
+#include "support/config_builder.h"
 #include "support/scratch_dir.h"
 #include "support/test_backend.h"
 #include "tags/tag_file.h"
@@ -37,10 +38,9 @@ struct DialogRun {
         WriteFile("MY.SIG", kSignature);
         run.state.MessageFileName = "MSG.TXT";
         ConfigRecord& config = run.state.config;
+        config = test::NothingSetRecord();
         config.DefaultTagFile = "ONE.TAG";
         config.SignatureFile = "MY.SIG";
-        config.TagPath = "NONE";
-        config.SpellChecker = "NONE";
     }
     // Runs the dialog on the typed keys; answers false when it was still
     // waiting for a key when they ran out (the screen is then as it was).
@@ -365,10 +365,9 @@ TEST(TagFilePicker, MessagesShownDuringTheirDelays) {
         Console console(backend, Edition::Dos);
         RunState state(console);
         state.MessageFileName = "MSG.TXT";
+        state.config = test::NothingSetRecord();
         state.config.DefaultTagFile = "ONE.TAG";
-        state.config.SignatureFile = "NONE";
-        state.config.SpellChecker = "NONE";
-        state.config.TagPath = c.emptyDirectory ? dir / "empty/" : "NONE";
+        if (c.emptyDirectory) state.config.TagPath = dir / "empty/";
         backend.Type(c.keys);
         EXPECT_THROW(TaglineDialog(state), OutOfKeys);
         ASSERT_EQ(backend.rows.size(), 1u);

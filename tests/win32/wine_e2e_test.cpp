@@ -21,7 +21,7 @@
 #include <vector>
 
 #include "e2e/harness.h"
-#include "e2e/test_config.h"
+#include "support/config_builder.h"
 #include "support/scratch_dir.h"
 #include "support/test_backend.h"
 
@@ -63,13 +63,13 @@ PtyOptions Tolma32(const std::vector<std::string>& args, const std::string& dire
 // A configuration that starts without any start-up screen, with the fake
 // PGP as PGP and as the editor.
 void WriteConfig(const std::string& defaultTagFile = "NONE") {
-    ConfigRecord record = e2e::QuietConfig();
+    ConfigRecord record = test::QuietConfig();
     record.UserName = "TEST USER";
     record.PgpPath = "P:\\";
     record.EditorPath = "P:\\PGP.EXE";
     record.KludgeLine = "TEAR";
     record.DefaultTagFile = defaultTagFile;
-    e2e::WriteConfigFile("TOLMA.CFG", record);
+    test::WriteConfigFile("TOLMA.CFG", record);
 }
 
 // Wine's console writes light grey on black as the terminal's default
@@ -173,10 +173,10 @@ TEST_F(Wine, TabEndsTheRecipientField) {
 TEST_F(Wine, ArgumentsReachTheChildWholeThroughTheCommandLine) {
     // The editor's argument text is split at blanks; each piece must reach
     // the child as it was, whatever quote marks and backslashes it holds.
-    ConfigRecord record = e2e::QuietConfig();
+    ConfigRecord record = test::QuietConfig();
     record.PgpPath = "P:\\";
     record.EditorPath = "P:\\PGP.EXE a\\\"b C:\\DIR\\ \"q\" @F";
-    e2e::WriteConfigFile("TOLMA.CFG", record);
+    test::WriteConfigFile("TOLMA.CFG", record);
     WriteFile("MSG.TXT", "Hello\r\n");
     PtySession session(Tolma32({"/CTOLMA.CFG", "/E", "MSG.TXT"}, dir.path()));
     ASSERT_TRUE(session.WaitForText("press Enter", kStartMs)) << session.ScreenText();
@@ -197,10 +197,10 @@ TEST_F(Wine, ABatchFileGetsItsArgumentsQuotedOrIsNotStarted) {
     // & in a file name; the name must reach the batch as one argument, and a
     // name the interpreter would expand (%) must not reach it at all.
     WriteFile("ED.BAT", "@echo off\r\necho [%1]> BATLOG.TXT\r\n");
-    ConfigRecord record = e2e::QuietConfig();
+    ConfigRecord record = test::QuietConfig();
     record.PgpPath = "P:\\";
     record.EditorPath = "ED.BAT";
-    e2e::WriteConfigFile("TOLMA.CFG", record);
+    test::WriteConfigFile("TOLMA.CFG", record);
     struct Case {
         const char* message;
         const char* logged;  // nullptr: the batch file did not run
