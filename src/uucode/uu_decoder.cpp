@@ -58,20 +58,20 @@ void ShowAndWait(Console& console, const std::string& text) {
     console.Delay(1500);
 }
 
-// The data lines, each decoded straight into the output block.
+// The data lines; the target file buffers their bytes.
 template <class Lines>
-void DecodeBody(Console& console, Lines& lines, OutputFile& targetFile, double size,
+void DecodeBody(Console& console, Lines& lines, OutputFile& target, double size,
                 double remaining) {
     UuProgress progress(console);
-    BlockWriter target(targetFile);
+    std::uint8_t bytes[kUuLineBytes];
     for (;;) {
         std::string_view line = lines.ReadLine();
         remaining -= static_cast<double>(line.size() + 2);
         progress.Show(remaining, size);
         if (line == "`") break;
-        char* room = target.Room(kUuLineBytes);
-        target.Commit(static_cast<std::size_t>(
-            DecodeLineTo(line, reinterpret_cast<std::uint8_t*>(room))));
+        const int n = DecodeLineTo(line, bytes);
+        target.Write(std::string_view(reinterpret_cast<const char*>(bytes),
+                                      static_cast<std::size_t>(n)));
         if (lines.AtEof()) break;
     }
     target.Flush();

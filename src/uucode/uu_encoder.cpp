@@ -77,9 +77,9 @@ struct EncodeRun {
     bool dataWriteFailed = false;
 };
 
-// The block itself: empty line, header, data lines, closing lines.
-void WriteBlock(EncodeRun& run, OutputFile& file) {
-    BlockWriter out(file);
+// The block itself: empty line, header, data lines, closing lines, each
+// ended as the message file ends its lines. The file buffers the lines.
+void WriteBlock(EncodeRun& run, OutputFile& out) {
     out.SetLineEnd(run.state.MessageNewline());
     out.WriteLine("");
     out.WriteLine(std::string("begin 644 ") + run.headerName.str());
@@ -87,6 +87,7 @@ void WriteBlock(EncodeRun& run, OutputFile& file) {
     UuProgress progress(run.state.console);
     const long long total = run.source.size();
     long long remaining = total;
+    char line[61];
     for (;;) {
         int want = remaining < kUuLineBytes ? static_cast<int>(remaining) : kUuLineBytes;
         int n = 0;
@@ -100,11 +101,8 @@ void WriteBlock(EncodeRun& run, OutputFile& file) {
         // already one of count 0, and a second grave accent line makes other
         // decoders miss the "end" line and reject the block.
         if (n == 0) break;
-        const std::string_view lineEnd = out.lineEnd();
-        char* line = out.Room(61 + lineEnd.size());
-        std::size_t length = static_cast<std::size_t>(EncodeLineTo(bytes, n, line));
-        for (char c : lineEnd) line[length++] = c;
-        out.Commit(length);
+        const int length = EncodeLineTo(bytes, n, line);
+        out.WriteLine(std::string_view(line, static_cast<std::size_t>(length)));
         // The size taken at the start decides the end, as for a file of bytes.
         if (remaining <= 0) break;
     }
