@@ -270,5 +270,34 @@ TEST_F(PgpEndToEnd, TypedRecipientReachesTheRealChildAsOneArgument) {
     EXPECT_EQ(Message(), kText);
 }
 
+// On a UTF-8 terminal a typed "ü" reaches PGP as UTF-8, and so does the
+// user name TOLMA.CFG holds in code page 437; a character without a code
+// page 437 form is refused. In the C locale the bytes are today's.
+TEST_F(PgpEndToEnd, TypedAndConfiguredNamesReachPgpInTheLocalesForm) {
+    std::filesystem::create_directory(dir_ / "fake");
+    std::filesystem::create_symlink(SourceDir() + "/tests/support/fake_pgp/pgp", dir_ / "fake/pgp");
+    config_.PgpPath = dir_ / "fake/";
+    config_.UserName = "M\x81ller";
+    const struct {
+        const char* locale;
+        const char* log;
+    } cases[] = {
+        {"C.UTF-8", "-eatw\nTOLMA.TMP\nJ\xC3\xBCrgen \n-u\nM\xC3\xBCller\n-o\nmsg.txt\n<end>\n"},
+        {"C", "-eatw\nTOLMA.TMP\nJrgen \n-u\nM\x81ller\n-o\nmsg.txt\n<end>\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.locale);
+        std::filesystem::remove(dir_ / "pgp.log");
+        PtyOptions options = Options({"msg.txt", "/N"});
+        options.environment.push_back({"FAKE_PGP_LOG", dir_ / "pgp.log"});
+        options.environment.push_back({"LC_ALL", c.locale});
+        PtySession session(options);
+        ASSERT_TRUE(session.WaitForText("Enter Recipients Name:")) << session.ScreenText();
+        session.SendKeys("J\xC3\xBCrgen \xE6\x9D\xB1\r");
+        ASSERT_EQ(session.WaitForExit(10000).code, 76) << session.ScreenText();
+        EXPECT_EQ(test::ReadFile(dir_ / "pgp.log"), c.log);
+    }
+}
+
 }  // namespace
 }  // namespace tolma::e2e

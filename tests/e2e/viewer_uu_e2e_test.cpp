@@ -40,6 +40,25 @@ void LeaveMainMenu(PtySession& session) {
     EXPECT_EQ(status.code, 0);
 }
 
+// A UTF-8 message on a UTF-8 terminal reads as its characters; CJK shows
+// as the two-cell placeholder.
+TEST(ViewerEndToEnd, Utf8MessageShowsItsCharactersOnAUtf8Terminal) {
+    Workspace work;
+    WriteFile(work.dir / "msg.txt",
+              "Gr\xC3\xBC\xC3\x9F" "e aus M\xC3\xBCnchen\r\n"
+              "\xCE\xB1\xCF\x80 \xE6\x9D\xB1\xE4\xBA\xAC!\r\n");
+    PtyOptions options = work.Run();
+    options.environment.push_back({"LC_ALL", "C.UTF-8"});
+    PtySession session(options);
+    ASSERT_TRUE(session.WaitForText("Look At Message")) << session.ScreenText();
+    session.SendKeys("l");
+    ASSERT_TRUE(session.WaitForText("Viewing Lines: 1 - 2")) << session.ScreenText();
+    EXPECT_EQ(session.Text(1, 2, 17), "Gr\u00fc\u00dfe aus M\u00fcnchen");
+    EXPECT_EQ(session.Text(1, 3, 8), "\u03b1\u03c0 \u2590\u258c\u2590\u258c!");
+    session.SendKeys(keys::kEsc);
+    LeaveMainMenu(session);
+}
+
 TEST(ViewerEndToEnd, ScrollsAHundredLineMessageWithRealKeys) {
     Workspace work;
     std::string message;
