@@ -42,10 +42,10 @@ bool UserWantsDecryption(Console& console) {
 
 // The message without quote prefixes, the armour marker line reduced to the
 // marker itself, in one replace of the message file.
-void RewriteWithoutQuotes(const std::string& message, std::string_view newline) {
+void RewriteWithoutQuotes(const std::string& message, std::string_view newline, HostText host) {
     RewriteFile(message, [&](OutputFile& out) {
         out.SetLineEnd(newline);
-        TextReader in(message);
+        TextReader in(message, host);
         while (!in.AtEof()) {
             Str255 line = StripQuotePrefix(in.ReadLine(), kRewriteBlankPositions);
             if (HoldsArmourMarker(line)) line = kArmourMarker;
@@ -120,7 +120,7 @@ void DetectEncrypted(RunState& state) {
         return;
     }
     KeptOriginal original(message);
-    RewriteWithoutQuotes(message, state.MessageNewline());
+    RewriteWithoutQuotes(message, state.MessageNewline(), state.console.hostText());
     if (DecryptAndQuote(state) == Outcome::Done)
         original.Drop();
     else

@@ -62,8 +62,8 @@ bool RemoveStaleKeyFile() {
 
 // Writes the message without quote prefixes to the work file, readable by
 // its owner only: it may hold decrypted text.
-void WriteAdoptCopy(const std::string& message) {
-    TextReader in(message);
+void WriteAdoptCopy(const std::string& message, HostText host) {
+    TextReader in(message, host);
     OutputFile out(kWorkFile, /*ownerOnly=*/true);
     while (!in.AtEof()) out.WriteLine(StripQuotePrefix(in.ReadLine(), kAdoptBlankPositions));
     out.Close();
@@ -116,7 +116,7 @@ void AdoptKeys(RunState& state) {
     {
         AdoptCopyEraser eraser;
         run = RunPgp(state, tail, kShortTail, {{}, [&] {
-                         WriteAdoptCopy(message);
+                         WriteAdoptCopy(message, console.hostText());
                          return true;
                      }});
     }
