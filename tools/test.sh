@@ -6,7 +6,7 @@ cd "$(dirname "$0")/.."
 
 packages=(cmake ninja-build g++ libgtest-dev libgmock-dev libbenchmark-dev libvterm-dev
           gnupg pgpgpg sharutils g++-mingw-w64-x86-64 wine wine64 clang libclang-rt-14-dev
-          dpkg-dev file lintian man-db)
+          dpkg-dev file lintian man-db mutt neomutt)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "ok installed" || missing+=("$p")
