@@ -118,8 +118,6 @@ std::vector<Row> Rows() {
         work.exitCode = directory ? 74 : 0;
         if (kind == Kind::Foreign) work.files = {{"TOLMA001.TMP", kForeign}};
         if (!directory) work.files.push_back({"TOLMA.TMP", std::nullopt});
-        // The /S run did not sign, and its status says so.
-        if (directory) work.exitCode = tolma::kExitPgpFailed;
         rows.push_back(work);
 
         // With the PID line already there the scratch file is written anew;
