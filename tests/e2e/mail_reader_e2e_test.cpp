@@ -13,7 +13,7 @@
 
 #include "e2e/capture.h"
 #include "e2e/harness.h"
-#include "e2e/test_config.h"
+#include "support/config_builder.h"
 #include "support/scratch_dir.h"
 #include "support/test_backend.h"
 
@@ -54,12 +54,12 @@ class MailReader : public ::testing::TestWithParam<const char*> {
         // The editor TOLMA runs is a bare name, found in PATH.
         WriteScript(dir_ / "bin/fill-in", std::string("printf '") + kBody + "' >> \"$1\"\n");
         WriteScript(dir_ / "bin/fake-sendmail", "cat > '" + (dir_ / "sent") + "/mail.$$'\n");
-        ConfigRecord config = QuietConfig();
+        ConfigRecord config = test::QuietConfig();
         config.UserName = "TOLMA DEMO";
         config.PgpPath = dir_ / "pgp2/";
         config.EditorPath = "fill-in";
         config.AutoDetect = true;
-        WriteConfigFile(dir_ / "tolma.cfg", config);
+        test::WriteConfigFile(dir_ / "tolma.cfg", config);
         test::WriteFile(dir_ / "home/mbox", "");
         // No wrapper: the mail reader starts TOLMA itself, on its own
         // absolute temporary path. Headers stay out of the file TOLMA signs:
@@ -115,8 +115,15 @@ class MailReader : public ::testing::TestWithParam<const char*> {
 
     // What the mail reader handed TOLMA, as it is now.
     std::string MessageFile() {
-        for (const auto& entry : fs::directory_iterator(dir_ / "tmp"))
-            if (entry.is_regular_file()) return test::ReadFile(entry.path());
+        // While PGP runs the file is TOLMA's work file, so it may go at any
+        // moment.
+        std::error_code error;
+        for (const auto& entry : fs::directory_iterator(dir_ / "tmp", error)) {
+            try {
+                if (entry.is_regular_file(error)) return test::ReadFile(entry.path());
+            } catch (const std::exception&) {
+            }
+        }
         return "";
     }
 
