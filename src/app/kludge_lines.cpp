@@ -3,9 +3,9 @@
 #include <cstdint>
 #include <string>
 
+#include "console/file.h"
 #include "console/pipe_write.h"
 #include "console/platform.h"
-#include "console/file.h"
 #include "console/text_file.h"
 #include "console/utilities.h"
 

@@ -1,10 +1,9 @@
 #include "app/start_up_files.h"
 
-#include "app/exit_status.h"
-
 #include <cstdio>
 #include <string>
 
+#include "app/exit_status.h"
 #include "console/file.h"
 #include "console/pipe_write.h"
 #include "console/platform.h"
@@ -63,8 +62,8 @@ void PutWorkFileBack(RunState& state, const std::string& message) {
     EraseFile(kWorkFile);
     Console& console = state.console;
     console.ClrScr();
-    PipeWriteLn(console, std::string("|14A run that did not end left the message in ") + kWorkFile +
-                             "|07.");
+    PipeWriteLn(console,
+                std::string("|14A run that did not end left the message in ") + kWorkFile + "|07.");
     PipeWriteLn(console, "|07It has been put back as |15" + message + "|07.");
     WaitForEnterScreen(console);
 }

@@ -78,7 +78,8 @@ File File::Create(const std::string& name, bool ownerOnly) {
 File File::CreateExclusive(const std::string& name, bool ownerOnly) {
     errno = 0;
     File file(platform::CreateNew(name, ownerOnly), name);
-    if (!file.IsOpen()) ThrowIoError(errno == EEXIST ? EACCES : ErrorOr(EACCES), IoDirection::Write);
+    if (!file.IsOpen())
+        ThrowIoError(errno == EEXIST ? EACCES : ErrorOr(EACCES), IoDirection::Write);
     return file;
 }
 

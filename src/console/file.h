@@ -50,8 +50,7 @@ class File {
     void Close();
 
   private:
-    File(platform::FileHandle handle, std::string name)
-        : handle_(handle), name_(std::move(name)) {}
+    File(platform::FileHandle handle, std::string name) : handle_(handle), name_(std::move(name)) {}
 
     platform::FileHandle handle_ = platform::kNoFile;
     std::string name_;

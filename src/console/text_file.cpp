@@ -66,7 +66,8 @@ Str255 TextReader::ReadLine(std::size_t limit) {
         else if (pastCount < pastRoom)
             past[pastCount++] = static_cast<char>(c);
     }
-    if (pastCount > 0) line.Truncate(CharacterCut(line.str() + std::string(past, pastCount), limit));
+    if (pastCount > 0)
+        line.Truncate(CharacterCut(line.str() + std::string(past, pastCount), limit));
     return line;
 }
 
@@ -210,8 +211,7 @@ void AppendToFileInPlace(const std::string& target, std::string_view bytes) {
     AppendToFileInPlace(target, [&](OutputFile& out) { out.Write(bytes); });
 }
 
-void AppendToFileInPlace(const std::string& target,
-                         const std::function<void(OutputFile&)>& write) {
+void AppendToFileInPlace(const std::string& target, const std::function<void(OutputFile&)>& write) {
     RequireWritable(target);
     File file = File::Open(target, platform::Access::ReadWrite);
     const std::uint64_t size = file.Size();

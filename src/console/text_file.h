@@ -118,8 +118,7 @@ void AppendToFileInPlace(const std::string& target, std::string_view bytes);
 // The same with the bytes that `write` produces: the old content is never
 // rewritten, so no copy and no sync of it are needed (a UU block into a big
 // message).
-void AppendToFileInPlace(const std::string& target,
-                         const std::function<void(OutputFile&)>& write);
+void AppendToFileInPlace(const std::string& target, const std::function<void(OutputFile&)>& write);
 
 // Copies the bytes of `source` into `out`; read errors are run-time errors.
 // Stops after `limit` bytes.

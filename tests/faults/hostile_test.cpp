@@ -95,8 +95,10 @@ void PrintTo(const Row& row, std::ostream* out) {
 }
 
 const std::vector<Responder> kAppendKey = {
-    {"Press <ENTER>", "\r"},           {"Append Your Public Key", "1", 1},
-    {"Quit Back To Main Menu", "\x1b"}, {"Kill Message", "M", 1},
+    {"Press <ENTER>", "\r"},
+    {"Append Your Public Key", "1", 1},
+    {"Quit Back To Main Menu", "\x1b"},
+    {"Kill Message", "M", 1},
     {"Kill Message", "\x1b"},
 };
 
