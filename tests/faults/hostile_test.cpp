@@ -115,8 +115,8 @@ std::vector<Row> Rows() {
         Row work{"WorkFile" + k};
         work.planted = {{"TOLMA.TMP", kind}};
         work.expected = directory ? kText : FakeSigned(kText);
-        // PGP was not started: the switch run says so (74).
-        work.exitCode = directory ? 74 : 0;
+        // PGP was not started: the switch run says so.
+        work.exitCode = directory ? tolma::kExitPgpNotStarted : 0;
         if (kind == Kind::Foreign) work.files = {{"TOLMA001.TMP", kForeign}};
         if (!directory) work.files.push_back({"TOLMA.TMP", std::nullopt});
         rows.push_back(work);
