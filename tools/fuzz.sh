@@ -16,16 +16,15 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 build=${TOLMA_FUZZ_BUILD:-$root/build-fuzz}
 seconds=${1:-20}
 shift || true
-all_targets=(text_reader config_record key_decoder pipe_write uu_decode quote_strip tagline_pick)
-if [ $# -gt 0 ]; then targets=("$@"); else targets=("${all_targets[@]}"); fi
-
 flags="-fsanitize=fuzzer-no-link,address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined"
 cmake -S "$root" -B "$build" -G Ninja \
   -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
   -DCMAKE_C_FLAGS="$flags" -DCMAKE_CXX_FLAGS="$flags" \
-  -DTOLMA_FUZZ=ON >"$build.configure.log" 2>&1 || { cat "$build.configure.log"; exit 1; }
+  -DTOLMA_FUZZ=ON -DTOLMA_WERROR="${TOLMA_WERROR:-OFF}" >"$build.configure.log" 2>&1 || { cat "$build.configure.log"; exit 1; }
 cmake --build "$build" --target fuzz_targets -j "${TOLMA_FUZZ_JOBS:-$(nproc)}"
+# The targets are the tests/fuzz/*_fuzz.cpp files; the build lists them.
+if [ $# -gt 0 ]; then targets=("$@"); else mapfile -t targets <"$build/tests/fuzz/targets.txt"; fi
 
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:symbolize=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1

@@ -14,7 +14,8 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 build=${TOLMA_ASAN_BUILD:-$root/build-asan}
 jobs=${TOLMA_ASAN_JOBS:-$(nproc)}
 
-cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTOLMA_SANITIZE=ON >/dev/null
+cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTOLMA_SANITIZE=ON \
+  -DTOLMA_WERROR="${TOLMA_WERROR:-OFF}" >/dev/null
 cmake --build "$build" -j "$jobs"
 
 # Any report ends the test that caused it; leaks count as failures too.

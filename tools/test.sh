@@ -19,7 +19,10 @@ if [ ${#missing[@]} -gt 0 ]; then
 fi
 
 jobs=$(nproc)
-cmake -S . -B build -G Ninja
+# Warnings are errors in every build the test command makes (normal,
+# sanitizer, fuzz and the MinGW-w64 cross build).
+export TOLMA_WERROR=ON
+cmake -S . -B build -G Ninja -DTOLMA_WERROR=ON
 cmake --build build -j "$jobs"
 ctest --test-dir build --output-on-failure -j "$jobs" </dev/null
 

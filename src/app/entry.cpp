@@ -16,6 +16,7 @@
 namespace tolma {
 
 int RunFromCommandLine(Edition edition, int argc, char** argv) {
+    platform::RememberProgramName(argc > 0 ? argv[0] : nullptr);
     std::vector<std::string> parameters(argv + 1, argv + argc);
     const OwnFilesPlace ownFiles = OwnFilesPlaceOfThisCopy();
     // Answered before the console is set up: these need no terminal.

@@ -110,6 +110,10 @@ void ReleaseLock(FileHandle lock, const std::string& name);
 
 // The full path of the running executable.
 std::string ExecutablePath();
+// Keeps the name the program was started under (argv[0]) for
+// ExecutablePath, on a system that cannot name a running program's file
+// otherwise. The entry calls it first.
+void RememberProgramName(const char* argv0);
 // Names of the entries in `directory` (ending in the separator, or empty for
 // the current directory) that match a wildcard pattern of * and ?, in the
 // order the system gives them.

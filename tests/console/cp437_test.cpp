@@ -85,8 +85,12 @@ TEST(Cp437, RawBytesOfAll256GlyphsInBothKindsOfLocale) {
         const bool dec = seven.size() == 7 && seven.rfind("\x1b(0", 0) == 0 &&
                          seven.substr(4) == "\x1b(B";
         EXPECT_TRUE(seven.size() == 1 || dec) << seven;
-        if (seven.size() == 1) EXPECT_TRUE(seven[0] >= 0x20 && seven[0] < 0x7F) << seven;
-        if (value >= 0x20 && value < 0x7F) EXPECT_EQ(seven, std::string(1, static_cast<char>(value)));
+        if (seven.size() == 1) {
+            EXPECT_TRUE(seven[0] >= 0x20 && seven[0] < 0x7F) << seven;
+        }
+        if (value >= 0x20 && value < 0x7F) {
+            EXPECT_EQ(seven, std::string(1, static_cast<char>(value)));
+        }
     }
     const struct {
         std::uint8_t byte;

@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include "console/posix/portable_calls.h"
 #include "console/posix/terminal_restore.h"
 #include "console/run_time_error.h"
 
@@ -93,7 +94,7 @@ StartedChild StartChild(const std::string& path, const std::vector<std::string>&
 
     StartedChild started;
     int errorPipe[2];
-    if (::pipe2(errorPipe, O_CLOEXEC) != 0) {
+    if (platform::MakePipe(errorPipe, O_CLOEXEC) != 0) {
         started.failure.startError = DosErrorNumber(errno, IoDirection::Read);
         return started;
     }

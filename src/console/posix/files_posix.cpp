@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "console/platform.h"
+#include "console/posix/portable_calls.h"
 #include "console/run_time_error.h"
 
 namespace tolma::platform {
@@ -314,10 +315,7 @@ void ReleaseLock(FileHandle lock, const std::string& name) {
 }
 
 std::string ExecutablePath() {
-    char buffer[PATH_MAX];
-    ssize_t n = ::readlink("/proc/self/exe", buffer, sizeof buffer - 1);
-    if (n <= 0) return std::string();
-    return std::string(buffer, static_cast<size_t>(n));
+    return RunningProgramPath();
 }
 
 std::vector<std::string> FindFiles(const std::string& directory, const std::string& pattern) {

@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <exception>
 
+#include "console/posix/portable_calls.h"
 #include "console/work_file_guard.h"
 
 namespace tolma::terminal {
@@ -178,7 +179,7 @@ void Remember(int inFd, int outFd, const termios& saved, const termios& raw) {
     InstallHandler(SIGCONT, OnContinue);
     InstallHandler(SIGWINCH, OnResize);
     int wake[2];
-    if (::pipe2(wake, O_NONBLOCK | O_CLOEXEC) == 0) {
+    if (platform::MakePipe(wake, O_NONBLOCK | O_CLOEXEC) == 0) {
         terminalState.wakeRead = wake[0];
         terminalState.wakeWrite = wake[1];
     }

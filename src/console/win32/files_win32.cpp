@@ -325,6 +325,9 @@ void ReleaseLock(FileHandle lock, const std::string&) {
     if (lock != kNoFile) ::CloseHandle(AsHandle(lock));
 }
 
+// GetModuleFileName names the running program's file exactly.
+void RememberProgramName(const char*) {}
+
 std::string ExecutablePath() {
     std::vector<char> buffer(MAX_PATH);
     for (;;) {
