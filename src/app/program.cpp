@@ -4,9 +4,13 @@
 #include <filesystem>
 
 #include "app/command_line.h"
+#include "app/edit_cycle.h"
 #include "app/kludge_lines.h"
+#include "app/main_menu.h"
 #include "app/start_up_files.h"
-#include "app/startup_hooks.h"
+#include "app/switches.h"
+#include "config/config_file.h"
+#include "console/frame.h"
 #include "console/own_files_dir.h"
 #include "console/pipe_write.h"
 #include "console/platform.h"
@@ -15,6 +19,8 @@
 #include "console/utilities.h"
 #include "console/work_files.h"
 #include "errlog/error_log.h"
+#include "pgp/detect_encrypted.h"
+#include "pgp/message_ops.h"
 
 namespace tolma {
 
@@ -152,14 +158,14 @@ int ReadCommandLine(RunState& state, const std::vector<std::string>& parameters)
     // The message's own line end is taken as it came, before PGP or the
     // start-up check rewrite it; a new message is CR LF.
     state.MessageNewline();
-    LoadConfiguration(state);
-    if (state.config.AutoDetect) RunDetectEncrypted(state);
+    LoadConfig(state);
+    if (state.config.AutoDetect) DetectEncrypted(state);
     return RunSwitch(state);
 }
 
 int ProgramEntry(RunState& state, const std::vector<std::string>& parameters) {
     Console& console = state.console;
-    InitConfiguration(state);
+    InitConfigFileName(state);
     console.TextColor(7);
     console.ClrScr();
     if (parameters.empty() || parameters[0].find('?') != std::string::npos) {
@@ -173,7 +179,11 @@ int ProgramEntry(RunState& state, const std::vector<std::string>& parameters) {
     // after the normal end; a menu run ends with 0 whatever happened in it.
     int status = ReadCommandLine(state, parameters);
     console.FullScreen();
-    if (!state.SwitchDone) RunMainMenu(state);
+    if (!state.SwitchDone) {
+        DrawMainScreen(console);
+        DrawBanner(console);
+        MainMenu(state);
+    }
     FinishRun(state);
     return status;
 }

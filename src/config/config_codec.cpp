@@ -1,5 +1,7 @@
 // The record's bytes: each field at its fixed offset, strings as a length
 // byte and the text. Never a copy of a struct's memory.
+#include "config/config_codec.h"
+
 #include <cstddef>
 
 #include "config/config_file.h"

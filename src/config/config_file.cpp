@@ -7,6 +7,9 @@
 #include <string>
 #include <system_error>
 
+#include "config/config_codec.h"
+#include "config/first_run_dialog.h"
+#include "config/launch_commands.h"
 #include "config/setup_screen.h"
 #include "config/startup_checks.h"
 #include "console/file.h"

@@ -1,4 +1,6 @@
 // The first-run dialog: one screen per setting, then the record is saved.
+#include "config/first_run_dialog.h"
+
 #include "config/config_file.h"
 #include "config/setting_fields.h"
 #include "config/setup_screen.h"

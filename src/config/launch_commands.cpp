@@ -1,4 +1,6 @@
 // The launch commands derived from the four configured commands.
+#include "config/launch_commands.h"
+
 #include "config/config_file.h"
 #include "console/utilities.h"
 

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "config/config_file.h"
+#include "config/launch_commands.h"
 #include "config/setting_fields.h"
 #include "config/typed_answer.h"
 #include "console/launch_command.h"

@@ -1,3 +1,5 @@
+#include "pgp/detect_encrypted.h"
+
 #include <string>
 
 #include "console/input_field.h"

@@ -1,5 +1,5 @@
-// The four message operations and the encrypted-message check, each a run of
-// PGP on the message file through the work file.
+// The four message operations, each a run of PGP on the message file through
+// the work file.
 #pragma once
 
 #include "pgp/message_cycle.h"
@@ -20,8 +20,5 @@ Outcome SignMessageOutcome(RunState& state);
 Outcome EncryptMessageOutcome(RunState& state, int promptColumn, int promptRow);
 Outcome EncryptSignMessageOutcome(RunState& state, int promptColumn, int promptRow);
 Outcome DecryptMessageOutcome(RunState& state);
-
-// At start-up: finds an encrypted block and offers to decrypt it.
-void DetectEncrypted(RunState& state);
 
 }  // namespace tolma

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <random>
 
+#include "config/config_codec.h"
 #include "config_test_support.h"
 #include "console/run_time_error.h"
 #include "support/config_builder.h"

@@ -2,7 +2,9 @@
 
 #include <filesystem>
 
+#include "config/config_codec.h"
 #include "config/config_file.h"
+#include "config/first_run_dialog.h"
 #include "config/setup_screen.h"
 #include "config_test_support.h"
 #include "console/run_time_error.h"

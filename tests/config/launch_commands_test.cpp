@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "config/config_file.h"
+#include "config/launch_commands.h"
 #include "support/test_backend.h"
 
 namespace tolma {

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include "config/config_codec.h"
 #include "config/config_file.h"
+#include "config/launch_commands.h"
 #include "config_test_support.h"
 #include "support/config_builder.h"
 #include "support/scratch_dir.h"

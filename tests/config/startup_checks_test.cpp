@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "config/config_codec.h"
 #include "config/config_file.h"
 #include "config_test_support.h"
 #include "support/config_builder.h"

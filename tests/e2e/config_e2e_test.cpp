@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <string>
 
+#include "config/config_codec.h"
 #include "config/config_file.h"
 #include "config/config_test_support.h"
 #include "e2e/harness.h"

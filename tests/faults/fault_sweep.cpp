@@ -15,7 +15,7 @@
 #include <thread>
 
 #include "app/exit_status.h"
-#include "config/config_file.h"
+#include "config/config_codec.h"
 
 namespace fs = std::filesystem;
 

@@ -3,6 +3,7 @@
 // decoded and decoding again gives the same record.
 #include <cstring>
 
+#include "config/config_codec.h"
 #include "config/config_file.h"
 #include "fuzz_support.h"
 

@@ -8,6 +8,7 @@
 
 #include "console/utilities.h"
 #include "fuzz_support.h"
+#include "pgp/detect_encrypted.h"
 #include "pgp/key_ops.h"
 #include "pgp/message_ops.h"
 #include "pgp/quote_rules.h"

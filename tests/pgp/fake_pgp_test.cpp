@@ -10,6 +10,7 @@
 #include <filesystem>
 
 #include "console/run_time_error.h"
+#include "pgp/detect_encrypted.h"
 #include "pgp/key_ops.h"
 #include "pgp/message_ops.h"
 #include "pgp_fixture.h"

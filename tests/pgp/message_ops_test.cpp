@@ -6,6 +6,7 @@
 
 #include "console/run_time_error.h"
 #include "console/work_file_guard.h"
+#include "pgp/detect_encrypted.h"
 #include "pgp_fixture.h"
 
 namespace tolma {

@@ -13,6 +13,7 @@
 #include <string>
 #include <string_view>
 
+#include "config/config_codec.h"
 #include "config/config_file.h"
 
 namespace {

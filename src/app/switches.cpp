@@ -1,19 +1,11 @@
-#include "app/startup_hooks.h"
+#include "app/switches.h"
 
 #include "app/edit_cycle.h"
 #include "app/exit_status.h"
-#include "app/main_menu.h"
-#include "config/config_file.h"
-#include "console/frame.h"
-#include "console/utilities.h"
 #include "pgp/message_ops.h"
 
 namespace tolma {
 
-// Subsystems are wired in here as they land.
-void InitConfiguration(RunState& state) { InitConfigFileName(state); }
-void LoadConfiguration(RunState& state) { LoadConfig(state); }
-void RunDetectEncrypted(RunState& state) { DetectEncrypted(state); }
 namespace {
 
 // A switch run that did not leave the message as asked says so in its exit
@@ -47,10 +39,5 @@ int RunEncryptSignSwitch(RunState& state) {
     return SwitchStatus(EncryptSignMessageOutcome(state, 1, 1));
 }
 int RunEncryptSwitch(RunState& state) { return SwitchStatus(EncryptMessageOutcome(state, 1, 1)); }
-void RunMainMenu(RunState& state) {
-    DrawMainScreen(state.console);
-    DrawBanner(state.console);
-    MainMenu(state);
-}
 
 }  // namespace tolma

@@ -1,0 +1,12 @@
+// The launch commands derived from the four configured commands.
+#pragma once
+
+#include "state/run_state.h"
+
+namespace tolma {
+
+// Splits the editor, viewer, after-edit and spell-checker commands of the
+// record into program and argument texts (state.launch).
+void SplitCommands(RunState& state);
+
+}  // namespace tolma
