@@ -61,18 +61,18 @@ bool EditMessageRanEditor(RunState& state) {
         return false;
     }
     bool edited = RunConfigured(state, launch.EditorProgram, launch.EditorArgs);
-    if (launch.AfterEditProgram != "NONE") {
+    if (!IsNone(launch.AfterEditProgram)) {
         console.ClrScr();
         RunConfigured(state, launch.AfterEditProgram, launch.AfterEditArgs);
     }
     console.ClrScr();
     // The tagline dialog offers the spell checker itself.
-    if (state.config.DefaultTagFile != "NONE") {
+    if (!IsNone(state.config.DefaultTagFile)) {
         TaglineDialog(state);
         return edited;
     }
-    if (state.config.SignatureFile != "NONE") AppendSignature(state);
-    if (launch.SpellProgram != "NONE") OfferSpellChecker(state);
+    if (!IsNone(state.config.SignatureFile)) AppendSignature(state);
+    if (!IsNone(launch.SpellProgram)) OfferSpellChecker(state);
     return edited;
 }
 
@@ -80,7 +80,7 @@ void LookAtMessage(RunState& state) {
     Console& console = state.console;
     if (!FileExists(state.MessageFileName)) return;
     const LaunchCommands& launch = state.launch;
-    if (launch.ViewerProgram != "NONE" && ProgramFound(launch.ViewerProgram)) {
+    if (!IsNone(launch.ViewerProgram) && ProgramFound(launch.ViewerProgram)) {
         RunConfigured(state, launch.ViewerProgram, launch.ViewerArgs);
         console.Window(1, 1, 80, 25);
         console.TextColor(7);

@@ -15,7 +15,7 @@ namespace {
 
 // A path answer, or "NONE" when it is too short to name anything.
 Str255 PathOrNone(std::string_view typed) {
-    return TooShort(typed) ? Str255("NONE") : PathAnswer(typed);
+    return TooShort(typed) ? Str255(kNone) : PathAnswer(typed);
 }
 
 // Clears the screen and shows a question's prompt on row 2.
@@ -42,7 +42,7 @@ Text<4> KludgeChoice(char key) {
         case 'B':
             return "BOTH";
         case 'N':
-            return "NONE";
+            return kNone;
         default:
             return "TEAR";  // T and Enter
     }
@@ -83,7 +83,7 @@ void AskTagAndToolSettings(Console& console, ConfigRecord& c) {
                               "|15Enter The Path Where Your Tagfiles|07/|15Sigfiles Are Stored "
                               "|07(|15ENTER To Abort|07):");
     Str255 tagAnswer = PathAnswer(tagPath);
-    c.TagPath = (tagPath.empty() || tagAnswer == "NONE") ? Str255("NONE")
+    c.TagPath = (tagPath.empty() || IsNone(tagAnswer)) ? Str255(kNone)
                                                          : WithTrailingSeparator(tagAnswer);
     c.SpellChecker = PathOrNone(AskField(
         console,

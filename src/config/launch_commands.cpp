@@ -17,7 +17,7 @@ namespace {
 void SplitOne(const Str79& command, bool noneSwitchesOff, const PathText& messageFile,
               LaunchText& program, LaunchText& args) {
     program = command;
-    if (noneSwitchesOff && command == "NONE") return;  // args keep what they held
+    if (noneSwitchesOff && IsNone(command)) return;  // args keep what they held
     std::size_t placeholder = program.view().find("@F");
     if (placeholder == std::string_view::npos) {
         args = messageFile;

@@ -43,11 +43,11 @@ Str255 AskPath(RunState& state, std::string_view current) {
 // and stays set.
 void ChangeOptionalFile(RunState& state, Str79& file) {
     Str255 answer = AskPath(state, file);
-    if (answer == "NONE" || answer.empty())
-        file = "NONE";
+    if (IsNone(answer) || answer.empty())
+        file = kNone;
     else if (!TooShort(answer))
         file = answer;
-    if (file != "NONE" && !FileExists(file))
+    if (!IsNone(file) && !FileExists(file))
         ShowNotFound(state.console, "|15Can't Find: |07", file);
 }
 
@@ -84,7 +84,7 @@ void ChangeKludgeLine(RunState& state) {
             state.config.KludgeLine = "BOTH";
             break;
         case 'N':
-            state.config.KludgeLine = "NONE";
+            state.config.KludgeLine = kNone;
             break;
         default:
             state.config.KludgeLine = "TEAR";
@@ -96,9 +96,9 @@ void ChangeKludgeLine(RunState& state) {
 
 void ChangeViewer(RunState& state) {
     Str255 answer = AskPath(state, state.config.ViewerPath);
-    if (TooShort(answer) || answer == "NONE") {
-        state.config.ViewerPath = "NONE";
-        state.launch.ViewerProgram = "NONE";
+    if (TooShort(answer) || IsNone(answer)) {
+        state.config.ViewerPath = kNone;
+        state.launch.ViewerProgram = kNone;
         state.launch.ViewerArgs = "";
         return;
     }
@@ -116,14 +116,14 @@ void ToggleAutoDetect(RunState& state) {
 }
 
 void SwitchAfterEditOff(RunState& state) {
-    state.config.AfterEditUtil = "NONE";
-    state.launch.AfterEditProgram = "NONE";
+    state.config.AfterEditUtil = kNone;
+    state.launch.AfterEditProgram = kNone;
     state.launch.AfterEditArgs = "";
 }
 
 void ChangeAfterEdit(RunState& state) {
     Str255 answer = AskPath(state, state.config.AfterEditUtil);
-    if (answer == "NONE" || answer.empty()) return SwitchAfterEditOff(state);
+    if (IsNone(answer) || answer.empty()) return SwitchAfterEditOff(state);
     if (TooShort(answer)) return;
     state.config.AfterEditUtil = answer;
     SplitCommands(state);
@@ -135,21 +135,21 @@ void ChangeAfterEdit(RunState& state) {
 void ChangeTagPath(RunState& state) {
     Str79& tagPath = state.config.TagPath;
     Str255 answer = AskPath(state, tagPath);
-    if (answer == "NONE" || answer.empty())
-        tagPath = "NONE";
+    if (IsNone(answer) || answer.empty())
+        tagPath = kNone;
     else if (!TooShort(answer))
         tagPath = answer;
-    if (tagPath != "NONE" && !DirExists(tagPath)) {
+    if (!IsNone(tagPath) && !DirExists(tagPath)) {
         ShowNotFound(state.console, "|15Can't Find The Directory: |07", tagPath);
-        tagPath = "NONE";
+        tagPath = kNone;
     }
-    if (tagPath != "NONE" && !tagPath.empty()) tagPath = WithTrailingSeparator(tagPath);
+    if (!IsNone(tagPath) && !tagPath.empty()) tagPath = WithTrailingSeparator(tagPath);
 }
 
 void ChangeSpellChecker(RunState& state) {
     Str255 answer = AskPath(state, state.config.SpellChecker);
-    if (answer == "NONE") {
-        state.config.SpellChecker = "NONE";
+    if (IsNone(answer)) {
+        state.config.SpellChecker = kNone;
         SplitCommands(state);
         state.launch.SpellArgs = "";
         return;
@@ -159,8 +159,8 @@ void ChangeSpellChecker(RunState& state) {
     SplitCommands(state);
     if (ProgramFound(state.launch.SpellProgram)) return;
     ShowNotFound(state.console, "|15Can't Find |07", state.launch.SpellProgram);
-    state.launch.SpellProgram = "NONE";
-    state.config.SpellChecker = "NONE";
+    state.launch.SpellProgram = kNone;
+    state.config.SpellChecker = kNone;
     state.launch.SpellArgs = "";
 }
 

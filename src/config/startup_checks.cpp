@@ -36,7 +36,7 @@ void CheckViewer(RunState& state) {
     Console& console = state.console;
     // The viewing operation tests the viewer each time and falls back to the
     // internal one by itself, so nothing is changed here.
-    if (state.config.ViewerPath == "NONE" || ProgramFound(state.launch.ViewerProgram)) return;
+    if (IsNone(state.config.ViewerPath) || ProgramFound(state.launch.ViewerProgram)) return;
     BeginReport(console, "|07The external viewer you specified (|15", state.launch.ViewerProgram);
     PipeWriteLn(console, "|07)");
     PipeWriteLn(console, "|07Cannot be found. Using internal viewer instead.");
@@ -45,20 +45,20 @@ void CheckViewer(RunState& state) {
 
 void CheckAfterEdit(RunState& state) {
     Console& console = state.console;
-    if (state.config.AfterEditUtil == "NONE" || ProgramFound(state.launch.AfterEditProgram)) return;
+    if (IsNone(state.config.AfterEditUtil) || ProgramFound(state.launch.AfterEditProgram)) return;
     BeginReport(console, "|07The After Edit Utility (|15", state.launch.AfterEditProgram);
     PipeWrite(console, "|07) ");
     PipeWriteLn(console, "|07You Specified Cannot be found.");
     PressEnterAt(console, 3);
     // Off for this run only: the file keeps naming it until Setup saves.
-    state.config.AfterEditUtil = "NONE";
-    state.launch.AfterEditProgram = "NONE";
+    state.config.AfterEditUtil = kNone;
+    state.launch.AfterEditProgram = kNone;
     state.launch.AfterEditArgs = "";
 }
 
 void CheckSignature(RunState& state) {
     Console& console = state.console;
-    if (state.config.SignatureFile == "NONE" || FileExists(state.config.SignatureFile)) return;
+    if (IsNone(state.config.SignatureFile) || FileExists(state.config.SignatureFile)) return;
     console.TextColor(7);
     BeginReport(console, "|07Cannot find the signature file you specified (|15",
                 state.config.SignatureFile);

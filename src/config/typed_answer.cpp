@@ -2,6 +2,7 @@
 
 #include "console/platform.h"
 #include "console/utilities.h"
+#include "state/config_record.h"
 
 namespace tolma {
 
@@ -12,7 +13,7 @@ Str255 NameAnswer(std::string_view typed) {
 Str255 PathAnswer(std::string_view typed) {
     // "NONE" switches a setting off; on a host whose names keep their case it
     // must still be recognised however it was typed.
-    if (UpperCase(typed) == "NONE") return Str255("NONE");
+    if (IsNone(UpperCase(typed))) return Str255(kNone);
     return FileNameCase(typed);
 }
 

@@ -2,9 +2,20 @@
 // 726-byte record of TOLMA.CFG, and the launch commands derived from it.
 #pragma once
 
+#include <string_view>
+
 #include "console/text.h"
 
 namespace tolma {
+
+// A setting that names no file, program or directory holds NONE: what it
+// belongs to is switched off.
+inline constexpr std::string_view kNone = "NONE";
+// Whether a setting (or an answer, upper-cased where case does not count)
+// is NONE.
+inline bool IsNone(std::string_view text) {
+    return text == kNone;
+}
 
 struct ConfigRecord {
     Str79 UserName;        // offset 0

@@ -56,7 +56,7 @@ void ChooseSigSlot(RunState& state, const std::vector<std::string>& names) {
 }
 
 void OfferSigFiles(RunState& state, int selection) {
-    if (state.config.TagPath == "NONE") {
+    if (IsNone(state.config.TagPath)) {
         AskSigFileName(state, 1, selection);
         return;
     }
@@ -89,8 +89,8 @@ void AskSigFileName(RunState& state, int column, int row) {
     Str255 typed = InputField(console, 40, column + 29, row, 9, 7, 0xF7);
     // NONE in any case switches the signature off; a path keeps the case it
     // was typed in where the host's names are case-sensitive.
-    if (UpperCase(typed) == "NONE") {
-        state.tags.CurrentSigFile = "NONE";
+    if (IsNone(UpperCase(typed))) {
+        state.tags.CurrentSigFile = kNone;
         ShowSigFile(console, "|15NONE", "");
         return;
     }

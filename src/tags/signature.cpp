@@ -59,7 +59,7 @@ Str255 ReplaceMacros(std::string_view line, const DateTime& now) {
 void AppendSignature(RunState& state) {
     Console& console = state.console;
     TagState& tags = state.tags;
-    if (state.config.DefaultTagFile == "NONE")
+    if (IsNone(state.config.DefaultTagFile))
         tags.CurrentSigFile =
             HostFormCut(Text<40>(state.config.SignatureFile), console.hostText(), 40);
     console.ClrScr();

@@ -59,7 +59,7 @@ void ChooseTagSlot(RunState& state, const std::vector<std::string>& names, int s
 // there is no directory or nothing in it.
 void OfferTagFiles(RunState& state, int selection) {
     Console& console = state.console;
-    if (state.config.TagPath == "NONE") {
+    if (IsNone(state.config.TagPath)) {
         AskTagFileName(state, 1, selection);
         return;
     }

@@ -54,7 +54,7 @@ WhatToAdd NextWhatToAdd(WhatToAdd what) {
 }
 
 bool HasSpellChecker(const RunState& state) {
-    return state.config.SpellChecker != "NONE";
+    return !IsNone(state.config.SpellChecker);
 }
 
 int SelectionRow(const RunState& state) {

@@ -47,7 +47,7 @@ bool StopForExistingTagline(RunState& state, const std::string& message) {
 }
 
 void Accept(RunState& state, WhatToAdd what) {
-    if (state.tags.CurrentSigFile != "NONE" && what != WhatToAdd::TagOnly) AppendSignature(state);
+    if (!IsNone(state.tags.CurrentSigFile) && what != WhatToAdd::TagOnly) AppendSignature(state);
     if (what != WhatToAdd::SigOnly) {
         const std::string newline(state.MessageNewline());
         std::string tagLine = newline + "... " + state.tags.ChosenTagline.str() + newline;

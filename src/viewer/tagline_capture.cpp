@@ -62,7 +62,7 @@ std::optional<Str255> TaglineOf(std::string_view line, HostText host) {
 }
 
 void CaptureTagline(RunState& state, const ViewTable& table, int top) {
-    if (state.config.DefaultTagFile == "NONE") return;
+    if (IsNone(state.config.DefaultTagFile)) return;
     Console& console = state.console;
     std::optional<Str255> tagline = LowestTagline(table, top);
     console.Window(2, 10, 79, 15);

@@ -1,8 +1,12 @@
 #include "support/test_backend.h"
 
+#include <errno.h>
+#include <sys/stat.h>
+
 #include <fstream>
 #include <sstream>
-#include <sys/stat.h>
+
+#include "console/platform.h"
 
 namespace tolma::test {
 
@@ -52,5 +56,14 @@ bool Exists(const std::string& name) {
     struct stat st {};
     return ::stat(name.c_str(), &st) == 0;
 }
+
+namespace {
+
+// A test program names itself as the real program's entry does (argv[0]),
+// for ExecutablePath's portable path (TOLMA_PORTABLE_FALLBACKS).
+[[maybe_unused]] const bool programNameKept =
+    (platform::RememberProgramName(program_invocation_name), true);
+
+}  // namespace
 
 }  // namespace tolma::test

@@ -16,8 +16,12 @@ namespace tolma::platform {
 namespace {
 
 // The program's name as resolved at start-up; written once by the entry
-// before anything reads it.
-std::string rememberedProgram;
+// before anything reads it. A function's static, so that it is built before
+// any first use, whatever the order of start-up.
+std::string& RememberedProgram() {
+    static std::string name;
+    return name;
+}
 
 #if !defined(TOLMA_HAVE_PIPE2)
 bool SetFlags(int fd, int flags) {
@@ -72,7 +76,7 @@ std::string ResolveProgramName(const std::string& argv0, const std::string& sear
 
 void RememberProgramName(const char* argv0) {
     const char* path = std::getenv("PATH");
-    rememberedProgram = argv0 ? ResolveProgramName(argv0, path ? path : "") : std::string();
+    RememberedProgram() = argv0 ? ResolveProgramName(argv0, path ? path : "") : std::string();
 }
 
 std::string RunningProgramPath() {
@@ -81,7 +85,7 @@ std::string RunningProgramPath() {
     ssize_t n = ::readlink("/proc/self/exe", buffer, sizeof buffer - 1);
     if (n > 0) return std::string(buffer, static_cast<std::size_t>(n));
 #endif
-    return rememberedProgram;
+    return RememberedProgram();
 }
 
 }  // namespace tolma::platform
