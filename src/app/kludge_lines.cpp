@@ -38,7 +38,9 @@ void AddKludgeLines(RunState& state, bool pid, bool tear, std::string_view lineE
     const std::string message = state.MessageFileName.str();
     if (!FileExists(message)) return;
     const Identity& identity = state.console.identity();
-    const std::string pidLine = "\x01" + std::string(identity.pidText) + std::string(lineEnd);
+    // Built by appending: GCC 12 (MinGW-w64) warns falsely on "..." + string&&.
+    std::string pidLine = "\x01";
+    pidLine.append(identity.pidText).append(lineEnd);
     const bool needPid = pid && !HasPidLine(message, identity.pidText);
     if (pid && !needPid) WritePidScratch(pidLine);
     const bool needTear = tear && !HasLineStartingWith(message, identity.tearTest);

@@ -13,6 +13,7 @@
 #include <sstream>
 #include <string>
 
+#include "config/config_codec.h"
 #include "config/config_file.h"
 #include "e2e/capture.h"
 #include "e2e/harness.h"
@@ -75,9 +76,10 @@ class DemoWorkspace : public ::testing::Test {
         ExitStatus end = session.WaitForExit(15000);
         ASSERT_TRUE(end.finished) << session.ScreenText();
         EXPECT_EQ(end.code, 0) << session.ScreenText();
-        if (throughTheScript)
+        if (throughTheScript) {
             EXPECT_TRUE(Contains(session.ScreenText(), "demo: the message is"))
                 << session.ScreenText();
+        }
     }
 
     test::ScratchDir dir_;

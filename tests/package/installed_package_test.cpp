@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "config/config_codec.h"
 #include "config/config_file.h"
 #include "e2e/capture.h"
 #include "e2e/harness.h"
