@@ -4,6 +4,7 @@
 #pragma once
 
 #include <array>
+#include <cassert>
 #include <cstdint>
 #include <string_view>
 
@@ -85,7 +86,11 @@ public:
     std::string_view RowText(int row) const;
 
 private:
-    static int Index(int column, int row) { return (row - 1) * kWidth + (column - 1); }
+    // Callers keep to the screen: the console clips to its window first.
+    static int Index(int column, int row) {
+        assert(column >= 1 && column <= kWidth && row >= 1 && row <= kHeight);
+        return (row - 1) * kWidth + (column - 1);
+    }
     void LineFeed();
     void ScrollWindowUp();
 

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <array>
+#include <cassert>
 #include <concepts>
 #include <cstddef>
 #include <string>
@@ -34,8 +35,15 @@ public:
     std::string str() const { return std::string(view()); }
     std::size_t size() const { return length_; }
     bool empty() const { return length_ == 0; }
-    char operator[](std::size_t i) const { return chars_[i]; }
-    char back() const { return chars_[length_ - 1]; }
+    // Only characters the text holds; a caller checks size() first.
+    char operator[](std::size_t i) const {
+        assert(i < length_);
+        return chars_[i];
+    }
+    char back() const {
+        assert(length_ > 0);
+        return chars_[length_ - 1];
+    }
 
     // Appends what fits; answers whether all of it did.
     bool Append(std::string_view s) {

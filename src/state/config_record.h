@@ -18,17 +18,17 @@ inline bool IsNone(std::string_view text) {
 }
 
 struct ConfigRecord {
-    Str79 UserName;        // offset 0
-    Str79 PgpPath;         // 80
-    Str79 EditorPath;      // 160
-    Str79 SignatureFile;   // 240
-    Text<4> KludgeLine;    // 320
-    Str79 ViewerPath;      // 325
+    Str79 UserName;           // offset 0
+    Str79 PgpPath;            // 80
+    Str79 EditorPath;         // 160
+    Str79 SignatureFile;      // 240
+    Text<4> KludgeLine;       // 320
+    Str79 ViewerPath;         // 325
     bool AutoDetect = false;  // 405
-    Str79 DefaultTagFile;  // 406
-    Str79 AfterEditUtil;   // 486
-    Str79 TagPath;         // 566
-    Str79 SpellChecker;    // 646
+    Str79 DefaultTagFile;     // 406
+    Str79 AfterEditUtil;      // 486
+    Str79 TagPath;            // 566
+    Str79 SpellChecker;       // 646
 };
 
 inline constexpr int kConfigRecordSize = 726;

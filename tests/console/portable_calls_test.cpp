@@ -4,13 +4,12 @@
 #include "console/posix/portable_calls.h"
 
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
-
-#include <gtest/gtest.h>
 
 #include "console/platform.h"
 #include "support/scratch_dir.h"
@@ -37,9 +36,9 @@ TEST(PortableCalls, ProgramNamesResolveAsExecDoes) {
         std::string expected;
     };
     const Case cases[] = {
-        {"bin/tolma", "", root + "/bin/tolma"},          // a slash: from the working directory
-        {"./bin/../bin/tolma", "", root + "/bin/tolma"}, // resolved, no dots left
-        {"link", ":", root + "/bin/tolma"},              // empty entry: the working directory
+        {"bin/tolma", "", root + "/bin/tolma"},           // a slash: from the working directory
+        {"./bin/../bin/tolma", "", root + "/bin/tolma"},  // resolved, no dots left
+        {"link", ":", root + "/bin/tolma"},               // empty entry: the working directory
         {"tolma", root + "/text:" + root + "/later", root + "/later/tolma"},  // skips no-exec
         {"tolma", "/nonexistent:" + root + "/bin", root + "/bin/tolma"},
         {"tolma", "/nonexistent", ""},

@@ -413,7 +413,10 @@ std::size_t IncompleteUtf8Tail(const std::string& bytes) {
     for (std::size_t back = 1; back <= 3 && back <= n; ++back) {
         auto c = static_cast<unsigned char>(bytes[n - back]);
         if ((c & 0xC0) == 0x80) continue;  // a continuation byte: look further back
-        std::size_t length = (c & 0xE0) == 0xC0 ? 2 : (c & 0xF0) == 0xE0 ? 3 : (c & 0xF8) == 0xF0 ? 4 : 1;
+        std::size_t length = (c & 0xE0) == 0xC0   ? 2
+                             : (c & 0xF0) == 0xE0 ? 3
+                             : (c & 0xF8) == 0xF0 ? 4
+                                                  : 1;
         return length > back ? back : 0;
     }
     return 0;

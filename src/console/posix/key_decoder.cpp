@@ -11,8 +11,6 @@ namespace {
 
 using Status = DecodedKey::Status;
 
-constexpr char kEsc = '\x1b';
-
 DecodedKey Character(int c, std::size_t length) {
     return {Status::Key, length, c, 0};
 }

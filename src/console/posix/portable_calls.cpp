@@ -41,7 +41,8 @@ std::string RealPath(const std::string& name) {
 
 bool IsExecutableFile(const std::string& name) {
     struct stat st {};
-    return ::stat(name.c_str(), &st) == 0 && S_ISREG(st.st_mode) && ::access(name.c_str(), X_OK) == 0;
+    return ::stat(name.c_str(), &st) == 0 && S_ISREG(st.st_mode) &&
+           ::access(name.c_str(), X_OK) == 0;
 }
 
 }  // namespace
