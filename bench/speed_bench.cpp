@@ -105,7 +105,7 @@ double Median(std::vector<double> values) {
 // One side of a timed row: untimed preparation, then the timed work.
 struct Side {
     std::function<void()> prepare, work;
-    std::vector<double> seconds;
+    std::vector<double> seconds{};
     void Once() {
         if (prepare) prepare();
         // What the rows before left for the disk is written out first, so

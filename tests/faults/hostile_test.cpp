@@ -79,13 +79,13 @@ struct Row {
     std::vector<std::string> args = {"MSG.TXT", "/S"};
     std::string kludge = "NONE";
     std::string message = kText;
-    std::vector<std::pair<std::string, Kind>> planted;
+    std::vector<std::pair<std::string, Kind>> planted{};
     std::vector<Responder> responders = kAnswers;
-    std::optional<std::string> expected;  // the message afterwards
+    std::optional<std::string> expected{};  // the message afterwards
     int exitCode = 0;
     // A file the row checks afterwards: its name and its bytes, or nullopt
     // for "must not exist".
-    std::vector<std::pair<std::string, std::optional<std::string>>> files;
+    std::vector<std::pair<std::string, std::optional<std::string>>> files{};
     // The message is a link to this file outside, which is the message.
     bool messageIsLink = false;
 };
@@ -388,7 +388,9 @@ TEST_P(KilledRun, TheNextStartGivesTheMessageBack) {
     EXPECT_TRUE(message == old || kept == old)
         << "the message is neither in MSG.TXT (" << message.value_or("missing").size()
         << " bytes) nor kept aside";
-    if (kept) EXPECT_NE(second.output.find("TOLMA001.TMP"), std::string::npos);
+    if (kept) {
+        EXPECT_NE(second.output.find("TOLMA001.TMP"), std::string::npos);
+    }
     EXPECT_FALSE(fs::exists(layout.Work("TOLMA.TMP")));
 }
 
