@@ -9,6 +9,7 @@
 #include <string>
 
 #include "app/kludge_lines.h"
+#include "pgp/detect_encrypted.h"
 #include "pgp/key_ops.h"
 #include "pgp/message_ops.h"
 #include "support/scratch_dir.h"
