@@ -261,7 +261,9 @@ TEST(MainMenu, KeysThatStartNothingLeaveEverythingAsItWas) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         MenuRun run;
-        if (!c.messageFile) ASSERT_EQ(::remove(kMessage), 0);
+        if (!c.messageFile) {
+            ASSERT_EQ(::remove(kMessage), 0);
+        }
         run.backend.Type(c.keys);
         run.backend.Type(kEsc);
         MainMenu(run.state);

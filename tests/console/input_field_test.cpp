@@ -163,9 +163,15 @@ TEST(EditField, EditingKeysAtTheEdgesOfTheTextAndOfTheField) {
         Play(run, c.keys);
         EXPECT_EQ(Edit(run, c.maximum, c.initial), c.result);
         FieldCells cells = CellsOf(run, static_cast<int>(c.chars.size()));
-        if (!c.chars.empty()) EXPECT_EQ(cells.chars, c.chars);
-        if (*c.colours) EXPECT_EQ(cells.colours, c.colours);
-        if (c.cursorColumn) EXPECT_EQ(run.screen().CursorColumn(), c.cursorColumn);
+        if (!c.chars.empty()) {
+            EXPECT_EQ(cells.chars, c.chars);
+        }
+        if (*c.colours) {
+            EXPECT_EQ(cells.colours, c.colours);
+        }
+        if (c.cursorColumn) {
+            EXPECT_EQ(run.screen().CursorColumn(), c.cursorColumn);
+        }
         EXPECT_EQ(run.screen().Attribute(), c.colour);
     }
 }

@@ -84,7 +84,9 @@ TEST(MessageOperations, ARunWithoutAResultLeavesTheMessageByteForByte) {
                 EXPECT_EQ(ReadFile(kMessage), kOriginal);
                 EXPECT_FALSE(Exists("TOLMA.TMP"));
                 EXPECT_EQ(f.t.backend.KeysLeft(), 0u);
-                if (!c.reported) EXPECT_TRUE(f.t.backend.delays.empty());
+                if (!c.reported) {
+                    EXPECT_TRUE(f.t.backend.delays.empty());
+                }
             }
         }
     }

@@ -3,6 +3,7 @@
 #include <fstream>
 #include <stdexcept>
 
+#include "config/config_codec.h"
 #include "config/config_file.h"
 
 namespace tolma::test {
