@@ -1,4 +1,8 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <cstdlib>
+#include <string>
 
 #include "config/config_codec.h"
 #include "config/config_file.h"
@@ -114,6 +118,34 @@ TEST(StartUpChecks, ANoneViewerShowsNoScreenAndKeepsItsArguments) {
     config.Load(run);  // no key given: any screen would throw
     EXPECT_EQ(run.state.launch.ViewerProgram, "NONE");
     EXPECT_EQ(run.state.launch.ViewerArgs, "kept");
+}
+
+// Bare program names are found in PATH as a shell finds them, so "vi" or
+// "nano -w @F" passes the check; one found nowhere is still reported.
+TEST(StartUpChecks, BareProgramNamesAreFoundInThePath) {
+    CheckedConfig config;
+    ::mkdir("bin", 0700);
+    for (const char* name : {"bin/myed", "bin/myview", "bin/myafter"}) {
+        WriteFile(name, "#!/bin/sh\n");
+        ::chmod(name, 0700);
+    }
+    const char* old = std::getenv("PATH");
+    const std::string saved = old ? old : "";
+    ::setenv("PATH", (config.dir / "bin").c_str(), 1);
+    config.record.EditorPath = "myed -w @F";
+    config.record.ViewerPath = "myview";
+    config.record.AfterEditUtil = "myafter @F";
+    {
+        TestRun run;
+        config.Load(run);  // no key given: any screen would throw
+        EXPECT_EQ(run.state.launch.AfterEditProgram, "myafter");
+    }
+    config.record.EditorPath = "nosuched";
+    TestRun run;
+    run.backend.Type("\r");
+    config.Load(run);
+    ::setenv("PATH", saved.c_str(), 1);
+    EXPECT_EQ(run.backend.KeysLeft(), 0u);  // its screen waited for the Enter
 }
 
 }  // namespace
