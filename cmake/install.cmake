@@ -1,9 +1,10 @@
 # The installed program: `cmake --install build [--prefix DIR]` and the Debian
 # package (`cpack -G DEB` in the build tree) put the same tree in place:
 #
-#   bin/tolma, bin/tolma32, bin/tolma-make-config
+#   bin/tolma, bin/tolma32, bin/tolma-make-config, bin/tolma-wrap
 #   libexec/tolma/pgp                  the PGP 2.x command line over GnuPG
-#   share/man/man1/tolma.1.gz, tolma32.1.gz (a link), tolma-make-config.1.gz
+#   share/man/man1/tolma.1.gz, tolma32.1.gz (a link), tolma-make-config.1.gz,
+#                                      tolma-wrap.1.gz
 #   share/doc/tolma/                   README.md, copyright, changelog.gz,
 #                                      examples/ (TOLMA.CFG, mail readers)
 
@@ -26,11 +27,13 @@ set(tolma_packaging ${CMAKE_SOURCE_DIR}/packaging)
 
 install(TARGETS tolma tolma32 tolma_make_config RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 install(PROGRAMS ${CMAKE_SOURCE_DIR}/tools/pgp2/pgp DESTINATION ${CMAKE_INSTALL_LIBEXECDIR}/tolma)
+# The mail readers' wrapper: passes the message on only when tolma succeeded.
+install(PROGRAMS ${CMAKE_SOURCE_DIR}/tools/tolma-wrap DESTINATION ${CMAKE_INSTALL_BINDIR})
 
 # Man pages and the change log are installed compressed, as Debian keeps
 # them; gzip -n leaves no time stamp inside, so the package is reproducible.
 find_program(TOLMA_GZIP gzip REQUIRED)
-set(tolma_man_sources tolma.1 tolma-make-config.1)
+set(tolma_man_sources tolma.1 tolma-make-config.1 tolma-wrap.1)
 set(tolma_compressed)
 foreach(page ${tolma_man_sources} changelog)
   if(page STREQUAL "changelog")
@@ -52,6 +55,7 @@ file(CREATE_LINK tolma.1.gz ${CMAKE_BINARY_DIR}/install/tolma32.1.gz SYMBOLIC)
 
 install(FILES ${CMAKE_BINARY_DIR}/install/tolma.1.gz ${CMAKE_BINARY_DIR}/install/tolma32.1.gz
               ${CMAKE_BINARY_DIR}/install/tolma-make-config.1.gz
+              ${CMAKE_BINARY_DIR}/install/tolma-wrap.1.gz
         DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 install(FILES ${CMAKE_SOURCE_DIR}/README.md ${tolma_packaging}/copyright
               ${CMAKE_BINARY_DIR}/install/changelog.gz
