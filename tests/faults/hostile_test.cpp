@@ -13,6 +13,7 @@
 #include <filesystem>
 #include <map>
 
+#include "app/exit_status.h"
 #include "fault_sweep.h"
 #include "fixtures.h"
 
