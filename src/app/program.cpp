@@ -40,7 +40,8 @@ void ShowMissingNameScreen(Console& console) {
 // create and sign another file than the one the caller named.
 void ShowPathTooLongScreen(Console& console, const std::string& parameter) {
     console.ClrScr();
-    PipeWriteLn(console, "|12Error|07: this name on the command line is longer than the system allows:");
+    PipeWriteLn(console,
+                "|12Error|07: this name on the command line is longer than the system allows:");
     console.Write(std::string_view(parameter).substr(0, 160));
     console.Write("...");
     console.WriteLn();
@@ -129,7 +130,8 @@ void ShowUsageScreen(RunState& state) {
     // Where '/' begins every absolute path, "/C/etc/x.cfg" still reads as
     // the switch, but "-C" is the form that can never be taken for a path.
     if (platform::SlashSwitchOnlyInDosForms())
-        PipeWriteLn(console, "|07-C|15/|07path|15/|07x.cfg |15- |07Form For An Absolute Config Path");
+        PipeWriteLn(console,
+                    "|07-C|15/|07path|15/|07x.cfg |15- |07Form For An Absolute Config Path");
     // An installed copy keeps its files away from the program: say where.
     const OwnFilesPlace ownFiles = OwnFilesPlaceOfThisCopy();
     if (!ownFiles.besideProgram) {

@@ -32,12 +32,18 @@ int SwitchStatus(Outcome outcome) {
 int RunEditSwitch(RunState& state) {
     return EditMessageRanEditor(state) ? 0 : kExitEditorNotStarted;
 }
-int RunSignSwitch(RunState& state) { return SwitchStatus(SignMessageOutcome(state)); }
-int RunDecryptSwitch(RunState& state) { return SwitchStatus(DecryptMessageOutcome(state)); }
+int RunSignSwitch(RunState& state) {
+    return SwitchStatus(SignMessageOutcome(state));
+}
+int RunDecryptSwitch(RunState& state) {
+    return SwitchStatus(DecryptMessageOutcome(state));
+}
 // The switches ask for the recipient in the top left corner of the cleared screen.
 int RunEncryptSignSwitch(RunState& state) {
     return SwitchStatus(EncryptSignMessageOutcome(state, 1, 1));
 }
-int RunEncryptSwitch(RunState& state) { return SwitchStatus(EncryptMessageOutcome(state, 1, 1)); }
+int RunEncryptSwitch(RunState& state) {
+    return SwitchStatus(EncryptMessageOutcome(state, 1, 1));
+}
 
 }  // namespace tolma

@@ -83,8 +83,8 @@ void AskTagAndToolSettings(Console& console, ConfigRecord& c) {
                               "|15Enter The Path Where Your Tagfiles|07/|15Sigfiles Are Stored "
                               "|07(|15ENTER To Abort|07):");
     Str255 tagAnswer = PathAnswer(tagPath);
-    c.TagPath = (tagPath.empty() || IsNone(tagAnswer)) ? Str255(kNone)
-                                                         : WithTrailingSeparator(tagAnswer);
+    c.TagPath =
+        (tagPath.empty() || IsNone(tagAnswer)) ? Str255(kNone) : WithTrailingSeparator(tagAnswer);
     c.SpellChecker = PathOrNone(AskField(
         console,
         "|15Enter The Path|07/|15Name Of Your Spell Checker |07(|15ENTER to disable|07):"));

@@ -47,8 +47,7 @@ void ChangeOptionalFile(RunState& state, Str79& file) {
         file = kNone;
     else if (!TooShort(answer))
         file = answer;
-    if (!IsNone(file) && !FileExists(file))
-        ShowNotFound(state.console, "|15Can't Find: |07", file);
+    if (!IsNone(file) && !FileExists(file)) ShowNotFound(state.console, "|15Can't Find: |07", file);
 }
 
 void ChangeName(RunState& state) {

@@ -22,13 +22,13 @@ struct DateTime {
 
 // The end of a child program.
 struct ChildResult {
-    bool started = false;   // false: the program could not be started at all
-    int startError = 0;     // the launch's own error number (DOS numbering) when not started
+    bool started = false;      // false: the program could not be started at all
+    int startError = 0;        // the launch's own error number (DOS numbering) when not started
     std::uint16_t status = 0;  // exit code in the low byte; 256 + signal for a break end
 };
 
 class Backend {
-public:
+  public:
     virtual ~Backend() = default;
 
     // Shows the model: only what changed since the last call needs sending.

@@ -21,15 +21,15 @@ namespace tolma {
 // of times a second (the UU progress line) is then worked out once per
 // picture, yet the model shows the right figure whenever it is read or drawn.
 class LateDraw {
-public:
+  public:
     virtual void DrawNow() = 0;
 
-protected:
+  protected:
     ~LateDraw() = default;
 };
 
 class Console {
-public:
+  public:
     Console(Backend& backend, Edition edition)
         : backend_(backend), edition_(edition), host_(backend.hostText()) {
         screen_.SetBrightBackgrounds(RulesOf(edition).brightBackgrounds);
@@ -50,7 +50,9 @@ public:
     void SetHostText(HostText host) { host_ = host; }
 
     // Screen operations, window-relative.
-    void Window(int left, int top, int right, int bottom) { Model().SetWindow(left, top, right, bottom); }
+    void Window(int left, int top, int right, int bottom) {
+        Model().SetWindow(left, top, right, bottom);
+    }
     void FullScreen() { Model().SetWindow(1, 1, 80, 25); }
     void ClrScr() { Model().ClearWindow(); }
     void ClrEol() { Model().ClearToEndOfLine(); }
@@ -96,7 +98,7 @@ public:
     // it; its owner clears it before it goes away.
     void SetLateDraw(LateDraw* late) { late_ = late; }
 
-private:
+  private:
     [[noreturn]] void CtrlBreak();
     Screen& Model() {
         if (late_) {
@@ -117,7 +119,9 @@ private:
 };
 
 // a-z to A-Z only.
-inline char UpCase(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c; }
+inline char UpCase(char c) {
+    return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c;
+}
 inline std::uint8_t UpCase(std::uint8_t c) {
     return (c >= 'a' && c <= 'z') ? static_cast<std::uint8_t>(c - 32) : c;
 }

@@ -76,7 +76,7 @@ void PipeWriteDos(Screen& screen, std::string_view text) {
 // The Win32 writer collects plain text and writes it in runs, so a colour
 // change, a line end or the end of the text flushes what is pending.
 class RunWriter {
-public:
+  public:
     explicit RunWriter(Screen& screen) : screen_(screen) {}
     void Add(char c) { pending_.Append(c) || (Flush(), pending_.Append(c)); }
     void Flush() {
@@ -84,7 +84,7 @@ public:
         pending_ = "";
     }
 
-private:
+  private:
     Screen& screen_;
     Str255 pending_;
 };
@@ -96,7 +96,8 @@ void ApplyWin32Colour(Screen& screen, long long n) {
         screen.TextColor(static_cast<int>(n));
     } else {
         // Backgrounds 16 to 31 reach all 16 background colours.
-        screen.SetAttribute(static_cast<std::uint8_t>((screen.Attribute() & 0x0F) | ((n - 16) << 4)));
+        screen.SetAttribute(
+            static_cast<std::uint8_t>((screen.Attribute() & 0x0F) | ((n - 16) << 4)));
     }
 }
 

@@ -2,7 +2,9 @@
 
 namespace tolma {
 
-Screen::Screen() { attr_ = At(cursorX_, cursorY_).attr & 0x7F; }
+Screen::Screen() {
+    attr_ = At(cursorX_, cursorY_).attr & 0x7F;
+}
 
 void Screen::SetWindow(int left, int top, int right, int bottom) {
     if (left < 1 || top < 1 || right > kWidth || bottom > kHeight) return;
@@ -101,7 +103,8 @@ int Screen::TakeBells() {
 }
 
 std::string_view Screen::RowText(int row) const {
-    for (int col = 1; col <= kWidth; ++col) rowBuffer_[col - 1] = static_cast<char>(At(col, row).ch);
+    for (int col = 1; col <= kWidth; ++col)
+        rowBuffer_[col - 1] = static_cast<char>(At(col, row).ch);
     return {rowBuffer_.data(), rowBuffer_.size()};
 }
 

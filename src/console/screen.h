@@ -11,8 +11,8 @@
 namespace tolma {
 
 struct Cell {
-    std::uint8_t ch = ' ';    // code page 437
-    std::uint8_t attr = 0x07; // foreground bits 0-3, background bits 4-6
+    std::uint8_t ch = ' ';     // code page 437
+    std::uint8_t attr = 0x07;  // foreground bits 0-3, background bits 4-6
     friend bool operator==(const Cell&, const Cell&) = default;
 };
 
@@ -25,7 +25,7 @@ struct Window {
 };
 
 class Screen {
-public:
+  public:
     static constexpr int kWidth = 80;
     static constexpr int kHeight = 25;
 
@@ -85,7 +85,7 @@ public:
     // Text of one screen row's characters (for tests and diagnostics).
     std::string_view RowText(int row) const;
 
-private:
+  private:
     // Callers keep to the screen: the console clips to its window first.
     static int Index(int column, int row) {
         assert(column >= 1 && column <= kWidth && row >= 1 && row <= kHeight);

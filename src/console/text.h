@@ -13,7 +13,7 @@ namespace tolma {
 
 template <std::size_t N>
 class Text {
-public:
+  public:
     static constexpr std::size_t kCapacity = N;
 
     Text() = default;
@@ -24,8 +24,7 @@ public:
     Text(const Text<M>& other) : Text(other.view()) {}  // NOLINT
 
     template <class T>
-        requires std::convertible_to<const T&, std::string_view>
-    Text& operator=(const T& s) {
+    requires std::convertible_to<const T&, std::string_view> Text& operator=(const T& s) {
         Assign(std::string_view(s));
         return *this;
     }
@@ -76,12 +75,10 @@ public:
     }
 
     template <class T>
-        requires std::convertible_to<const T&, std::string_view>
-    friend bool operator==(const Text& a, const T& b) {
-        return a.view() == std::string_view(b);
-    }
+    requires std::convertible_to<const T&, std::string_view>
+    friend bool operator==(const Text& a, const T& b) { return a.view() == std::string_view(b); }
 
-private:
+  private:
     void Assign(std::string_view s) {
         length_ = s.size() < N ? s.size() : N;
         for (std::size_t i = 0; i < length_; ++i) chars_[i] = s[i];

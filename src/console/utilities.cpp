@@ -3,7 +3,6 @@
 #include <cerrno>
 
 #include "console/file.h"
-
 #include "console/platform.h"
 #include "console/run_time_error.h"
 
@@ -13,7 +12,9 @@ bool FileExists(std::string_view name) {
     return !name.empty() && platform::CanOpenForReading(std::string(name));
 }
 
-bool EraseFile(std::string_view name) { return platform::DeleteFile(std::string(name)); }
+bool EraseFile(std::string_view name) {
+    return platform::DeleteFile(std::string(name));
+}
 
 namespace {
 
@@ -29,7 +30,8 @@ File CopyBeside(const std::string& from, const std::string& to, std::size_t bloc
     copyName = out.name();
     try {
         platform::HandleFacts facts;
-        if (platform::FactsOf(in.handle(), facts)) platform::SetHandleMode(out.handle(), facts.mode);
+        if (platform::FactsOf(in.handle(), facts))
+            platform::SetHandleMode(out.handle(), facts.mode);
         CopyBytes(in, out, UINT64_MAX, block);
         out.Sync();
     } catch (...) {
@@ -110,9 +112,12 @@ int RenameFile(Edition edition, std::string_view oldName, std::string_view newNa
     std::string from(oldName), to(newName);
     if (RulesOf(edition).moveRule == MoveRule::CopyOver) return CopyOver(from, to);
     switch (platform::MoveNoReplace(from, to)) {
-        case platform::MoveResult::Moved: return 0;
-        case platform::MoveResult::OtherFileSystem: return CopyAcross(from, to) ? 0 : 1;
-        default: return 1;
+        case platform::MoveResult::Moved:
+            return 0;
+        case platform::MoveResult::OtherFileSystem:
+            return CopyAcross(from, to) ? 0 : 1;
+        default:
+            return 1;
     }
 }
 

@@ -28,7 +28,7 @@ void RestoreGuardedWorkFile();
 
 // Arms the guard for a scope.
 class WorkFileGuard {
-public:
+  public:
     WorkFileGuard(std::string_view workFile, std::string_view messageFile) {
         ArmWorkFileGuard(workFile, messageFile);
     }

@@ -2,13 +2,13 @@
 
 #include <string>
 
+#include "console/file.h"
 #include "console/input_field.h"
 #include "console/keys.h"
 #include "console/pipe_write.h"
-#include "console/file.h"
 #include "console/platform.h"
-#include "console/work_file_guard.h"
 #include "console/text_file.h"
+#include "console/work_file_guard.h"
 #include "pgp/message_cycle.h"
 #include "pgp/message_ops.h"
 #include "pgp/quote_rules.h"

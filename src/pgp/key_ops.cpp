@@ -86,7 +86,8 @@ void AppendPublicKey(RunState& state) {
     // already there (a stale one, or a link to a private file) goes first.
     PgpRun run = RunPgp(state, tail, kShortTail, {[] { return RemoveStaleKeyFile(); }, {}});
     if (!run.ran) {
-        ReportPgpNotRun(state, std::string("a ") + kKeyFile + " that cannot be removed is in the way.");
+        ReportPgpNotRun(state,
+                        std::string("a ") + kKeyFile + " that cannot be removed is in the way.");
     } else if (run.Failed()) {
         PgpErrorReport(state, run);
     } else if (platform::KindOf(kKeyFile) == platform::EntryKind::Regular) {
@@ -116,9 +117,9 @@ void AdoptKeys(RunState& state) {
     {
         AdoptCopyEraser eraser;
         run = RunPgp(state, tail, kShortTail, {{}, [&] {
-                         WriteAdoptCopy(message, console.hostText());
-                         return true;
-                     }});
+                                                   WriteAdoptCopy(message, console.hostText());
+                                                   return true;
+                                               }});
     }
     if (run.Failed()) PgpErrorReport(state, run);
     console.ClrScr();

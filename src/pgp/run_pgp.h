@@ -14,7 +14,6 @@
 
 namespace tolma {
 
-
 // Tail limits: the three message-changing operations, and the rest.
 inline constexpr std::size_t kLongTail = 255;
 inline constexpr std::size_t kShortTail = 100;

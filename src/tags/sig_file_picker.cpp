@@ -48,8 +48,9 @@ void ChooseSigSlot(RunState& state, const std::vector<std::string>& names) {
         if (key >= '0' && key <= '9') {
             std::size_t slot = key - '0';
             if (slot < names.size())
-                state.tags.CurrentSigFile = HostFormCut(
-                    state.config.TagPath.str(), state.console.hostText(), 40) + names[slot];
+                state.tags.CurrentSigFile =
+                    HostFormCut(state.config.TagPath.str(), state.console.hostText(), 40) +
+                    names[slot];
             return;
         }
     }

@@ -1,6 +1,5 @@
 #include "tags/tag_file.h"
 
-
 namespace tolma {
 
 namespace {
@@ -64,8 +63,10 @@ Str255 ReadTagLine(TagFile& file, std::uint64_t start, bool loneLfBreaks, HostTe
         if (got == 0) break;
         for (std::size_t i = 0; i < got && !ended; ++i) {
             int byte = static_cast<unsigned char>(chunk[i]);
-            if (byte == '\n' && (loneLfBreaks || before == '\r')) ended = true;
-            else if (byte != '\r' && byte != '\n' && text.size() < keep) text += static_cast<char>(byte);
+            if (byte == '\n' && (loneLfBreaks || before == '\r'))
+                ended = true;
+            else if (byte != '\r' && byte != '\n' && text.size() < keep)
+                text += static_cast<char>(byte);
             before = byte;
         }
         position += got;

@@ -14,8 +14,7 @@ void PickTagline(RunState& state, bool show) {
     // hosts where text files are written so.
     bool loneLfBreaks = platform::LoneLfEndsLine();
     std::uint64_t start = TagLineStart(file, position, loneLfBreaks);
-    state.tags.ChosenTagline =
-        ReadTagLine(file, start, loneLfBreaks, state.console.hostText());
+    state.tags.ChosenTagline = ReadTagLine(file, start, loneLfBreaks, state.console.hostText());
     file.Close();
     if (show) ShowTagline(state.console, state.tags.ChosenTagline);
 }

@@ -60,8 +60,7 @@ void ShowAndWait(Console& console, const std::string& text) {
 
 // The data lines; the target file buffers their bytes.
 template <class Lines>
-void DecodeBody(Console& console, Lines& lines, OutputFile& target, double size,
-                double remaining) {
+void DecodeBody(Console& console, Lines& lines, OutputFile& target, double size, double remaining) {
     UuProgress progress(console);
     std::uint8_t bytes[kUuLineBytes];
     for (;;) {
@@ -70,8 +69,8 @@ void DecodeBody(Console& console, Lines& lines, OutputFile& target, double size,
         progress.Show(remaining, size);
         if (line == "`") break;
         const int n = DecodeLineTo(line, bytes);
-        target.Write(std::string_view(reinterpret_cast<const char*>(bytes),
-                                      static_cast<std::size_t>(n)));
+        target.Write(
+            std::string_view(reinterpret_cast<const char*>(bytes), static_cast<std::size_t>(n)));
         if (lines.AtEof()) break;
     }
     target.Flush();

@@ -12,7 +12,6 @@
 
 namespace tolma {
 
-
 // One message line without its quote prefix: the first character goes while
 // the first "> " begins at position 1 to 5, and then the blank that followed
 // the last quote mark goes too, so a quoted block decodes like a plain one.

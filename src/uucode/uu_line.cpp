@@ -60,7 +60,9 @@ int EncodeLineTo(const std::uint8_t* bytes, int n, char* out) {
     return length;
 }
 
-int DecodeLine(std::string_view line, UuBytes& bytes) { return DecodeLineTo(line, bytes.data()); }
+int DecodeLine(std::string_view line, UuBytes& bytes) {
+    return DecodeLineTo(line, bytes.data());
+}
 
 int DecodeLineTo(std::string_view line, std::uint8_t* bytes) {
     if (line.empty()) return 0;

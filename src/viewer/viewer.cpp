@@ -56,9 +56,9 @@ void DrawHeaderAndStatus(RunState& state, const ViewTitles& titles, const ViewTa
     console.GotoXY(1, 25);
     console.ClrEol();
     const std::string count = std::to_string(table.ViewLineCount);
-    WriteBottomRow(console, 1,
-                   " " + titles.source + (table.ViewComplete ? ", " : ", First ") + count +
-                       " Lines");
+    WriteBottomRow(
+        console, 1,
+        " " + titles.source + (table.ViewComplete ? ", " : ", First ") + count + " Lines");
     const std::string shown =
         top + kViewRows > table.ViewLineCount
             ? "Viewing Lines: 1 - " + count
@@ -166,8 +166,8 @@ void ViewPgpOutput(RunState& state) {
     // The newest lines are the ones kept when there are more than fit.
     std::size_t first = lines.size() - static_cast<std::size_t>(table.ViewLineCount);
     for (int i = 0; i < table.ViewLineCount; ++i)
-        table.ViewLines[static_cast<std::size_t>(i)] = CutToCells(
-            lines[first + static_cast<std::size_t>(i)], kViewColumns, HostText::Bytes);
+        table.ViewLines[static_cast<std::size_t>(i)] =
+            CutToCells(lines[first + static_cast<std::size_t>(i)], kViewColumns, HostText::Bytes);
     KeyLoop(state, {"Viewing PGP Output", "Last PGP Output"}, table);
     console.ClrScr();
     console.NormalCursor();

@@ -1,15 +1,13 @@
 #include "app/kludge_lines.h"
 
+#include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <filesystem>
 #include <iterator>
 
-#include <gtest/gtest.h>
-
 #include "console/run_time_error.h"
-
 #include "support/scratch_dir.h"
 #include "support/test_backend.h"
 

@@ -1,15 +1,13 @@
 #include "app/program.h"
 
+#include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <gtest/gtest.h>
-
 #include <filesystem>
 
 #include "console/run_time_error.h"
-
 #include "support/scratch_dir.h"
 #include "support/test_backend.h"
 
@@ -18,7 +16,8 @@ namespace {
 
 int EntriesIn(const std::string& directory) {
     int count = 0;
-    for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(directory)) ++count;
+    for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(directory))
+        ++count;
     return count;
 }
 

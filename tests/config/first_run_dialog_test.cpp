@@ -1,10 +1,11 @@
+#include "config/first_run_dialog.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
 
 #include "config/config_codec.h"
 #include "config/config_file.h"
-#include "config/first_run_dialog.h"
 #include "config/setup_screen.h"
 #include "config_test_support.h"
 #include "console/run_time_error.h"

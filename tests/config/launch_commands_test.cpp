@@ -1,7 +1,8 @@
+#include "config/launch_commands.h"
+
 #include <gtest/gtest.h>
 
 #include "config/config_file.h"
-#include "config/launch_commands.h"
 #include "support/test_backend.h"
 
 namespace tolma {
@@ -37,9 +38,9 @@ TEST(SplitCommands, SplitsEachConfiguredCommandAsTheTableSays) {
         SplitCommands(run.state);
         const LaunchCommands& l = run.state.launch;
         const LaunchText* pairs[][2] = {{&l.EditorProgram, &l.EditorArgs},
-                                   {&l.ViewerProgram, &l.ViewerArgs},
-                                   {&l.AfterEditProgram, &l.AfterEditArgs},
-                                   {&l.SpellProgram, &l.SpellArgs}};
+                                        {&l.ViewerProgram, &l.ViewerArgs},
+                                        {&l.AfterEditProgram, &l.AfterEditArgs},
+                                        {&l.SpellProgram, &l.SpellArgs}};
         for (auto& pair : pairs) {
             EXPECT_EQ(*pair[0], c.program);
             EXPECT_EQ(*pair[1], c.args);

@@ -82,8 +82,8 @@ TEST(Cp437, RawBytesOfAll256GlyphsInBothKindsOfLocale) {
         const std::string seven = RenderedGlyph(byte, cp437::GlyphForm::SevenBit);
         for (char c : seven) EXPECT_LT(static_cast<unsigned char>(c), 0x80);
         // One character, or one character of the DEC special graphics set.
-        const bool dec = seven.size() == 7 && seven.rfind("\x1b(0", 0) == 0 &&
-                         seven.substr(4) == "\x1b(B";
+        const bool dec =
+            seven.size() == 7 && seven.rfind("\x1b(0", 0) == 0 && seven.substr(4) == "\x1b(B";
         EXPECT_TRUE(seven.size() == 1 || dec) << seven;
         if (seven.size() == 1) {
             EXPECT_TRUE(seven[0] >= 0x20 && seven[0] < 0x7F) << seven;
@@ -96,10 +96,18 @@ TEST(Cp437, RawBytesOfAll256GlyphsInBothKindsOfLocale) {
         std::uint8_t byte;
         const char* seven;
     } cases[] = {
-        {0xC4, "\x1b(0q\x1b(B"}, {0xCD, "\x1b(0q\x1b(B"}, {0xC9, "\x1b(0l\x1b(B"},
-        {0xBC, "\x1b(0j\x1b(B"}, {0xB3, "\x1b(0x\x1b(B"}, {0xDB, "\x1b(0a\x1b(B"},
-        {0xF8, "\x1b(0f\x1b(B"}, {0x82, "e"},             {0x9A, "U"},
-        {0xE1, "B"},               {0x00, " "},             {0x10, ">"},
+        {0xC4, "\x1b(0q\x1b(B"},
+        {0xCD, "\x1b(0q\x1b(B"},
+        {0xC9, "\x1b(0l\x1b(B"},
+        {0xBC, "\x1b(0j\x1b(B"},
+        {0xB3, "\x1b(0x\x1b(B"},
+        {0xDB, "\x1b(0a\x1b(B"},
+        {0xF8, "\x1b(0f\x1b(B"},
+        {0x82, "e"},
+        {0x9A, "U"},
+        {0xE1, "B"},
+        {0x00, " "},
+        {0x10, ">"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(RenderedGlyph(c.byte, cp437::GlyphForm::SevenBit), c.seven) << int(c.byte);

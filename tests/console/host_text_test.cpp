@@ -5,8 +5,8 @@
 #include <cstdlib>
 #include <string>
 
-#include "console/posix/host_locale.h"
 #include "console/launch_command.h"
+#include "console/posix/host_locale.h"
 #include "console/text_file.h"
 #include "support/scratch_dir.h"
 #include "support/test_backend.h"
@@ -22,17 +22,29 @@ TEST(HostText, Utf8TextShowsOneCharacterPerCell) {
         std::string cells;
     } cases[] = {
         {"ASCII", "Hello, world", "Hello, world"},
-        {"Latin", "Gr\xC3\xBC\xC3\x9F" "e", "Gr\x81\xE1" "e"},
+        {"Latin",
+         "Gr\xC3\xBC\xC3\x9F"
+         "e",
+         "Gr\x81\xE1"
+         "e"},
         {"Greek with a form", "\xCE\xB1\xCE\xB2", "\xE0\xFE"},  // alpha has one, beta not
         {"Cyrillic", "\xD0\x96", "\xFE"},
         {"box drawing", "\xE2\x95\x94\xE2\x95\x90", "\xC9\xCD"},
         {"CJK is wide", "\xE6\x9D\xB1\xE4\xBA\xAC", "\xDE\xDD\xDE\xDD"},
         {"emoji is wide", "\xF0\x9F\x98\x80!", "\xDE\xDD!"},
-        {"Latin-1 bytes stay", "Gr\xFC\xDF" "e", "Gr\xFC\xDF" "e"},
+        {"Latin-1 bytes stay",
+         "Gr\xFC\xDF"
+         "e",
+         "Gr\xFC\xDF"
+         "e"},
         {"CP437 bytes stay", "\xB0\xB1\xC9\xCD\xCD", "\xB0\xB1\xC9\xCD\xCD"},
         // A code page 437 pair that is also well-formed UTF-8 reads as UTF-8.
         {"box pair that is UTF-8", "\xCD\xBB", "\xFE"},
-        {"lone continuation", "a\x80" "b", "a\x80" "b"},
+        {"lone continuation",
+         "a\x80"
+         "b",
+         "a\x80"
+         "b"},
         {"sequence cut short", "a\xC3", "a\xC3"},
         {"overlong form", "\xC0\xAF", "\xC0\xAF"},
         {"surrogate", "\xED\xA0\x80", "\xED\xA0\x80"},
@@ -90,7 +102,8 @@ TEST(HostText, CharacterCutFallsBeforeASequenceThatCrossesTheLimit) {
 }
 
 TEST(HostText, Cp437TextLeavesAsUtf8OnAUtf8Host) {
-    EXPECT_EQ(HostForm("J\x81rgen \xC9\xCD", HostText::Utf8), "J\xC3\xBCrgen \xE2\x95\x94\xE2\x95\x90");
+    EXPECT_EQ(HostForm("J\x81rgen \xC9\xCD", HostText::Utf8),
+              "J\xC3\xBCrgen \xE2\x95\x94\xE2\x95\x90");
     EXPECT_EQ(HostForm("J\x81rgen", HostText::Bytes), "J\x81rgen");
     // Every character comes back as itself when shown again.
     std::string all;
@@ -129,7 +142,10 @@ TEST(HostText, TextLinesAreCutBeforeACharacterThatCrossesThe255Cut) {
         {"three bytes across", std::string(254, 'a') + "\xE6\x9D\xB1", 254, 255},
         {"ends at the cut", std::string(253, 'a') + "\xC3\xBC" + "zz", 255, 255},
         {"invalid bytes cut as bytes", std::string(254, 'a') + "\xFC\xFC", 255, 255},
-        {"short line", "Gr\xC3\xBC\xC3\x9F" "e", 7, 7},
+        {"short line",
+         "Gr\xC3\xBC\xC3\x9F"
+         "e",
+         7, 7},
     };
     test::ScratchDir dir;
     for (const auto& c : cases) {
@@ -153,7 +169,9 @@ namespace {
 // A configured command is code page 437 and leaves in the host's form; the
 // message file name came from the host and passes as it is.
 TEST(HostText, ConfiguredCommandsLeaveInTheHostsForm) {
-    const std::string message = "/tmp/gr\xC3\xBC\xC3\x9F" "e.txt";
+    const std::string message =
+        "/tmp/gr\xC3\xBC\xC3\x9F"
+        "e.txt";
     for (HostText host : {HostText::Utf8, HostText::Bytes}) {
         SCOPED_TRACE(host == HostText::Utf8 ? "UTF-8" : "bytes");
         test::TestRun run;

@@ -66,7 +66,9 @@ TEST(PipeWrite, Win32CrEndsTheLineOutsideLiteralMode) {
     EXPECT_EQ(run.Text(1, 2, 3), "cd ");
 
     test::TestRun literal(Edition::Win32);
-    PipeWrite(literal.console, "|\x0e\x0f" "ab|crcd");
+    PipeWrite(literal.console,
+              "|\x0e\x0f"
+              "ab|crcd");
     EXPECT_EQ(literal.Text(1, 1, 7), "ab|crcd");
 }
 
@@ -89,10 +91,9 @@ TEST(Conversions, IntToStrAndStrToIntByEdition) {
         const char* text;
         long dos;
         long win32;
-    } cases[] = {{"12", 12, 12},   {"1a", 0, 0},         {"", 0, 0},
-                 {" +3", 3, 3},    {"-12", -12, -12},    {"$1F", 31, 31},
-                 {"$ff", 255, 255}, {"70000", 4464, 70000}, {"3 ", 0, 0},
-                 {"-", 0, 0},      {"$", 0, 0}};
+    } cases[] = {{"12", 12, 12},    {"1a", 0, 0},    {"", 0, 0},        {" +3", 3, 3},
+                 {"-12", -12, -12}, {"$1F", 31, 31}, {"$ff", 255, 255}, {"70000", 4464, 70000},
+                 {"3 ", 0, 0},      {"-", 0, 0},     {"$", 0, 0}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
         EXPECT_EQ(StrToInt(Edition::Dos, c.text), c.dos);

@@ -1,10 +1,9 @@
 #include "console/text_file.h"
 
+#include <gtest/gtest.h>
 #include <sys/stat.h>
 
 #include <functional>
-
-#include <gtest/gtest.h>
 
 #include "console/platform.h"
 #include "console/run_time_error.h"
@@ -30,9 +29,11 @@ TEST(TextReader, LineRules) {
     using L = std::vector<std::string>;
     EXPECT_EQ(Lines("a\r\nb\r\n"), (L{"a", "b"}));
     EXPECT_EQ(Lines("a\rb"), (L{"a", "b"}));
-    EXPECT_EQ(Lines("a\nb\n"), (L{"a", "b"}));         // Unix files on this host
+    EXPECT_EQ(Lines("a\nb\n"), (L{"a", "b"}));  // Unix files on this host
     EXPECT_EQ(Lines("a\r\n\r\nb"), (L{"a", "", "b"}));
-    EXPECT_EQ(Lines("a\r\nb\x1a" "c\r\n"), (L{"a", "b"}));  // 1Ah ends the file
+    EXPECT_EQ(Lines("a\r\nb\x1a"
+                    "c\r\n"),
+              (L{"a", "b"}));  // 1Ah ends the file
     EXPECT_EQ(Lines(""), L{});
     EXPECT_EQ(Lines(std::string(300, 'x') + "\r\ny"), (L{std::string(255, 'x'), "y"}));
     EXPECT_EQ(Lines("abcdef\r\n", 3), (L{"abc"}));

@@ -1,8 +1,7 @@
 #include "console/utilities.h"
 
-#include <sys/stat.h>
-
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include "support/scratch_dir.h"
 #include "support/test_backend.h"

@@ -203,15 +203,15 @@ TEST_F(PgpEndToEnd, SignThenDecryptAndTheVerdictCanBeReadAgain) {
     ASSERT_TRUE(session.WaitForText("Key Management", 30000)) << session.ScreenText();
     session.SendKeys("d");
     ASSERT_TRUE(session.WaitUntil(
-        [&] { return MessageIfThere() == " > Dear Bob,\r\n > the plans are ready.\r\n"; },
-        30000))
+        [&] { return MessageIfThere() == " > Dear Bob,\r\n > the plans are ready.\r\n"; }, 30000))
         << MessageIfThere() << session.ScreenText();
     ASSERT_TRUE(session.WaitForText("Key Management", 30000)) << session.ScreenText();
     EXPECT_EQ(session.ScreenText().find("Good signature"), std::string::npos);
     session.SendKeys("p");
     ASSERT_TRUE(session.WaitForText("Viewing PGP Output")) << session.ScreenText();
-    EXPECT_NE(session.ScreenText().find("Good signature from \"TOLMA Demo <demo@example.invalid>\""),
-              std::string::npos)
+    EXPECT_NE(
+        session.ScreenText().find("Good signature from \"TOLMA Demo <demo@example.invalid>\""),
+        std::string::npos)
         << session.ScreenText();
     EXPECT_EQ(session.Text(1, 2, 27), "Executing External Program:");
     session.SendKeys("\x1b");

@@ -45,7 +45,8 @@ void LeaveMainMenu(PtySession& session) {
 TEST(ViewerEndToEnd, Utf8MessageShowsItsCharactersOnAUtf8Terminal) {
     Workspace work;
     WriteFile(work.dir / "msg.txt",
-              "Gr\xC3\xBC\xC3\x9F" "e aus M\xC3\xBCnchen\r\n"
+              "Gr\xC3\xBC\xC3\x9F"
+              "e aus M\xC3\xBCnchen\r\n"
               "\xCE\xB1\xCF\x80 \xE6\x9D\xB1\xE4\xBA\xAC!\r\n");
     PtyOptions options = work.Run();
     options.environment.push_back({"LC_ALL", "C.UTF-8"});

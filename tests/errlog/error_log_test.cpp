@@ -9,13 +9,18 @@ namespace tolma {
 namespace {
 
 TEST(ErrorText, KnownAndUnknownNumbers) {
-    const std::pair<int, const char*> cases[] = {
-        {1, "Invalid function number."}, {2, "File not found."},
-        {17, "Cannot rename across drives."}, {101, "Disk write error."},
-        {150, "Disk is write-protected."}, {200, "Division by zero."},
-        {216, "General Protection fault."}, {153, "Unknown Error."},
-        {155, "Unknown Error."}, {217, "Unknown Error."},
-        {0, "Unknown Error."}, {-1, "Unknown Error."}};
+    const std::pair<int, const char*> cases[] = {{1, "Invalid function number."},
+                                                 {2, "File not found."},
+                                                 {17, "Cannot rename across drives."},
+                                                 {101, "Disk write error."},
+                                                 {150, "Disk is write-protected."},
+                                                 {200, "Division by zero."},
+                                                 {216, "General Protection fault."},
+                                                 {153, "Unknown Error."},
+                                                 {155, "Unknown Error."},
+                                                 {217, "Unknown Error."},
+                                                 {0, "Unknown Error."},
+                                                 {-1, "Unknown Error."}};
     for (const auto& [n, text] : cases) EXPECT_EQ(ErrorText(n), text) << n;
 }
 

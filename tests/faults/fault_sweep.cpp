@@ -305,8 +305,8 @@ Layout PrepareLayout(const Scenario& scenario, int slot) {
     fs::create_directories(layout.bin);
     ResetDir(layout.work);
     if (scenario.messageElsewhere) {
-        layout.elsewhere = "/dev/shm/" + fs::path(BaseDir()).filename().string() + "-w" +
-                           std::to_string(slot);
+        layout.elsewhere =
+            "/dev/shm/" + fs::path(BaseDir()).filename().string() + "-w" + std::to_string(slot);
         if (!fs::exists(layout.elsewhere)) Base().elsewhere.push_back(layout.elsewhere);
         ResetDir(layout.elsewhere);
     }

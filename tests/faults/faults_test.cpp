@@ -8,9 +8,9 @@
 #include <cstdlib>
 #include <fstream>
 
+#include "app/exit_status.h"
 #include "fault_sweep.h"
 #include "fixtures.h"
-#include "app/exit_status.h"
 
 namespace tolma::faults {
 namespace {
@@ -134,10 +134,9 @@ std::vector<Scenario> Scenarios() {
     // its absolute path, as mail readers hand it over: the new message is
     // made in a scratch file beside it, whose every operation is swept too.
     for (const char* kludge : {"PID", "BOTH"}) {
-        Scenario shm = KludgeScenario(std::string("Kludge") + (kludge[0] == 'P' ? "Pid" : "Both") +
-                                          "OnAnotherFileSystem",
-                                      kludge,
-                                      kPidLine + kMessage + (kludge[0] == 'B' ? kTearLine : ""));
+        Scenario shm = KludgeScenario(
+            std::string("Kludge") + (kludge[0] == 'P' ? "Pid" : "Both") + "OnAnotherFileSystem",
+            kludge, kPidLine + kMessage + (kludge[0] == 'B' ? kTearLine : ""));
         shm.messageElsewhere = true;
         shm.args = [](const Layout& layout) {
             return std::vector<std::string>{layout.elsewhere + "/MSG.TXT"};
@@ -360,11 +359,11 @@ std::vector<Scenario> Scenarios() {
     // included.
     std::vector<Scenario> sticky;
     for (const Scenario& scenario : all) {
-        static const char* const names[] = {
-            "KludgeBoth",           "SignFailsHalfway",     "DecryptWritesNothing",
-            "KludgeBothOnAnotherFileSystem",
-            "DetectEncryptedFails", "TaglineDialogAccepts", "TaglineCapture",
-            "UuDecodeOverAFile",    "SaveConfig",           "AppendToFileInPlace"};
+        static const char* const names[] = {"KludgeBoth",           "SignFailsHalfway",
+                                            "DecryptWritesNothing", "KludgeBothOnAnotherFileSystem",
+                                            "DetectEncryptedFails", "TaglineDialogAccepts",
+                                            "TaglineCapture",       "UuDecodeOverAFile",
+                                            "SaveConfig",           "AppendToFileInPlace"};
         for (const char* name : names)
             if (scenario.name == name) {
                 Scenario full = scenario;

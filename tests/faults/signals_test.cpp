@@ -68,7 +68,7 @@ Plan MakePlan(const SignalCase& c) {
     Plan plan;
     bool startUp = c.operation == Operation::StartUpDecrypt;
     bool decrypt = c.operation == Operation::Decrypt || startUp;
-    plan.old = startUp  ? "Hello, you wrote:\r\n\r\n" + Prefixed(" JD> ", FakeEncrypted(kText))
+    plan.old = startUp   ? "Hello, you wrote:\r\n\r\n" + Prefixed(" JD> ", FakeEncrypted(kText))
                : decrypt ? FakeEncrypted(kText)
                          : kText;
     plan.result = c.operation == Operation::Sign      ? FakeSigned(kText)

@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-
 #include <functional>
 
 #include "pgp/key_ops.h"

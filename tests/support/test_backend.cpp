@@ -35,7 +35,8 @@ ChildResult TestBackend::RunProgram(const std::string& path, const std::vector<s
 
 std::string TestRun::Text(int column, int row, int length) const {
     std::string s;
-    for (int i = 0; i < length; ++i) s += static_cast<char>(console.screen().At(column + i, row).ch);
+    for (int i = 0; i < length; ++i)
+        s += static_cast<char>(console.screen().At(column + i, row).ch);
     return s;
 }
 

@@ -30,7 +30,7 @@ struct ChildRun {
 };
 
 class TestBackend : public Backend {
-public:
+  public:
     // Queues typed characters; "\r" is Enter, "\x1b" Esc.
     void Type(std::string_view keys);
     void Key(int byte) { keys_.push_back(byte); }
@@ -59,7 +59,7 @@ public:
     DateTime clock{1998, 1, 5, 1, 12, 34, 56, 78};
     std::uint32_t ticks = 1000;
 
-private:
+  private:
     std::deque<int> keys_;
 };
 

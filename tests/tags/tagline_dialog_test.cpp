@@ -510,12 +510,24 @@ struct HostTagCase {
 
 const HostTagCase kHostTaglines[] = {
     {"ASCII", "Never trust a cat.", "Never trust a cat.", "Never trust a cat."},
-    {"Latin", "Gr\xC3\xBC\xC3\x9F" "e", "Gr\x81\xE1" "e", "Gr\xC3\xBC\xC3\x9F" "e"},
+    {"Latin",
+     "Gr\xC3\xBC\xC3\x9F"
+     "e",
+     "Gr\x81\xE1"
+     "e",
+     "Gr\xC3\xBC\xC3\x9F"
+     "e"},
     {"Greek", "\xCE\xB1\xCF\x80", "\xE0\xE3", "\xCE\xB1\xCF\x80"},
     {"Cyrillic", "\xD0\x96", "\xFE", "\xD0\x96"},
     {"CJK", "\xE6\x9D\xB1\xE4\xBA\xAC", "\xDE\xDD\xDE\xDD", "\xE6\x9D\xB1\xE4\xBA\xAC"},
     {"emoji", "\xF0\x9F\x98\x80", "\xDE\xDD", "\xF0\x9F\x98\x80"},
-    {"Latin-1 bytes", "Gr\xFC\xDF" "e", "Gr\xFC\xDF" "e", "Gr\xFC\xDF" "e"},
+    {"Latin-1 bytes",
+     "Gr\xFC\xDF"
+     "e",
+     "Gr\xFC\xDF"
+     "e",
+     "Gr\xFC\xDF"
+     "e"},
     {"invalid sequences", "a\x80 \xC3(", "a\x80 \xC3(", "a\x80 \xC3("},
 };
 
@@ -546,7 +558,8 @@ TEST(HostTextTaglines, ShownByCharactersAppendedAsTheFileHoldsThem) {
             take.run.console.SetHostText(host);
             WriteFile("ONE.TAG", c.line + "\r\n");
             ASSERT_TRUE(take.Run("L3Y"));
-            EXPECT_EQ(take.Message(), kMessage + std::string(kSignature) + "\r\n... " + c.line + "\r\n");
+            EXPECT_EQ(take.Message(),
+                      kMessage + std::string(kSignature) + "\r\n... " + c.line + "\r\n");
         }
     }
 }
@@ -561,7 +574,8 @@ TEST(HostTextTaglines, ListCutAt80CellsNeverSplitsACharacter) {
         ASSERT_TRUE(dialog.Run("L\x1bY"));
         // The wide character would cross the 80th cell: it is left out whole.
         const std::string kept = host == HostText::Utf8 ? line.substr(0, 79) : line.substr(0, 80);
-        EXPECT_EQ(dialog.Message(), kMessage + std::string(kSignature) + "\r\n... " + kept + "\r\n");
+        EXPECT_EQ(dialog.Message(),
+                  kMessage + std::string(kSignature) + "\r\n... " + kept + "\r\n");
     }
 }
 

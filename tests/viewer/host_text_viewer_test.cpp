@@ -72,17 +72,28 @@ struct MessageCase {
 
 const MessageCase kMessages[] = {
     {"ASCII", "Hello, world", "Hello, world", "Hello, world"},
-    {"Latin", "Gr\xC3\xBC\xC3\x9F" "e", "Gr\x81\xE1" "e", "Gr\xC3\xBC\xC3\x9F" "e"},
+    {"Latin",
+     "Gr\xC3\xBC\xC3\x9F"
+     "e",
+     "Gr\x81\xE1"
+     "e",
+     "Gr\xC3\xBC\xC3\x9F"
+     "e"},
     {"Greek", "\xCE\xB1\xCF\x80\xCE\xB6", "\xE0\xE3\xFE", "\xCE\xB1\xCF\x80\xCE\xB6"},
     {"Cyrillic", "\xD0\x96\xD1\x83\xD0\xBA", "\xFE\xFE\xFE", "\xD0\x96\xD1\x83\xD0\xBA"},
     {"CJK", "\xE6\x9D\xB1\xE4\xBA\xAC", "\xDE\xDD\xDE\xDD", "\xE6\x9D\xB1\xE4\xBA\xAC"},
     {"emoji", "ok \xF0\x9F\x98\x80", "ok \xDE\xDD", "ok \xF0\x9F\x98\x80"},
-    {"Latin-1 bytes", "Gr\xFC\xDF" "e", "Gr\xFC\xDF" "e", "Gr\xFC\xDF" "e"},
+    {"Latin-1 bytes",
+     "Gr\xFC\xDF"
+     "e",
+     "Gr\xFC\xDF"
+     "e",
+     "Gr\xFC\xDF"
+     "e"},
     {"invalid sequences", "a\x80 \xC3( \xED\xA0\x80", "a\x80 \xC3( \xED\xA0\x80",
      "a\x80 \xC3( \xED\xA0\x80"},
     {"wide character at the 80-cell cut", k79 + "\xE6\x9D\xB1", k79, k79 + "\xE6"},
-    {"two-byte character at the 80-cell cut", k79 + "\xC3\xBC\xC3\xBC", k79 + "\x81",
-     k79 + "\xC3"},
+    {"two-byte character at the 80-cell cut", k79 + "\xC3\xBC\xC3\xBC", k79 + "\x81", k79 + "\xC3"},
 };
 
 TEST(HostTextViewer, MessageLinesShowOneCharacterPerCell) {
@@ -143,9 +154,13 @@ TEST(HostTextViewer, PositionsAndTheCharacterAfterTheDotsCountCharacters) {
 TEST(HostTextViewer, StatusRowShowsTheFileNameByCharacters) {
     for (HostText host : {HostText::Utf8, HostText::Bytes}) {
         HostViewerRun view(host);
-        view.View("one\r\n", "gr\xC3\xBC\xC3\x9F" "e.txt");
-        const std::string name =
-            host == HostText::Utf8 ? "GR\x81\xE1" "E.TXT" : "GR\xC3\xBC\xC3\x9F" "E.TXT";
+        view.View("one\r\n",
+                  "gr\xC3\xBC\xC3\x9F"
+                  "e.txt");
+        const std::string name = host == HostText::Utf8 ? "GR\x81\xE1"
+                                                          "E.TXT"
+                                                        : "GR\xC3\xBC\xC3\x9F"
+                                                          "E.TXT";
         const std::string expected = " Message File: " + name + ", 1 Lines";
         EXPECT_EQ(view.Row(25).substr(0, expected.size()), expected);
         EXPECT_EQ(Trimmed(view.Row(25).substr(55)), "Viewing Lines: 1 - 1");

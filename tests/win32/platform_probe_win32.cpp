@@ -297,9 +297,11 @@ int main(int argc, char** argv) {
     const struct {
         const char* name;
         void (*tests)();
-    } groups[] = {{"host", HostFacts},     {"existence", ExistenceTests},
+    } groups[] = {{"host", HostFacts},
+                  {"existence", ExistenceTests},
                   {"erase and rename", EraseAndRenameTests},
-                  {"search", SearchTests}, {"text files", TextFileTests},
+                  {"search", SearchTests},
+                  {"text files", TextFileTests},
                   {"guard", GuardTests}};
     for (const auto& [name, tests] : groups) {
         try {

@@ -316,32 +316,36 @@ TEST_F(Wine, KeyringListingScrollsUnderTheSeparatorAndCanBeReadAgain) {
         PtySession session(Tolma32({"/CTOLMA.CFG", "MSG.TXT"}, dir.path()));
         ASSERT_TRUE(session.WaitForText("Selection", kStartMs)) << session.ScreenText();
         session.SendKeys("m");
-        ASSERT_TRUE(session.WaitForText("View Your Public Keyring", kStartMs)) << session.ScreenText();
+        ASSERT_TRUE(session.WaitForText("View Your Public Keyring", kStartMs))
+            << session.ScreenText();
         session.SendKeys("3");
         ASSERT_TRUE(session.WaitForText("To Continue", kStartMs)) << session.ScreenText();
         session.WaitForQuiet(500);
         std::vector<std::string> written = {"Executing External Program:", "P:\\PGP.EXE -kvm",
                                             separator};
         for (int i = 1; i <= lines; ++i)
-            written.push_back("key " + std::string(i < 10 ? "0" : "") + std::to_string(i) + " line");
+            written.push_back("key " + std::string(i < 10 ? "0" : "") + std::to_string(i) +
+                              " line");
         written.push_back(separator);
         const int scrolled = std::max(0, static_cast<int>(written.size()) + 1 - 25);
         for (int row = 1; row <= 24; ++row) {
             std::size_t index = static_cast<std::size_t>(row - 1 + scrolled);
             std::string shown = session.RowText(row);
             shown.erase(shown.find_last_not_of(' ') + 1);
-            EXPECT_EQ(shown, index < written.size() ? written[index] : "")
-                << "row " << row << "\n" << session.ScreenText();
+            EXPECT_EQ(shown, index < written.size() ? written[index] : "") << "row " << row << "\n"
+                                                                           << session.ScreenText();
         }
         session.SendKeys(e2e::keys::kEnter);
-        ASSERT_TRUE(session.WaitForText("View Your Public Keyring", kStartMs)) << session.ScreenText();
+        ASSERT_TRUE(session.WaitForText("View Your Public Keyring", kStartMs))
+            << session.ScreenText();
         session.SendKeys("p");
         ASSERT_TRUE(session.WaitForText("Viewing PGP Output", kStartMs)) << session.ScreenText();
         session.SendKeys(e2e::keys::kEnd);
         EXPECT_TRUE(session.WaitForText("key " + std::to_string(lines) + " line", kStartMs))
             << session.ScreenText();
         session.SendKeys(e2e::keys::kEsc);
-        ASSERT_TRUE(session.WaitForText("View Your Public Keyring", kStartMs)) << session.ScreenText();
+        ASSERT_TRUE(session.WaitForText("View Your Public Keyring", kStartMs))
+            << session.ScreenText();
         session.SendKeys(e2e::keys::kEsc);
         ASSERT_TRUE(session.WaitForText("Selection", kStartMs)) << session.ScreenText();
         session.WaitForQuiet(300);

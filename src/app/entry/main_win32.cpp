@@ -1,4 +1,6 @@
 // tolma32: the Win32 edition's behaviour on this host's console.
 #include "app/entry/entry.h"
 
-int main(int argc, char** argv) { return tolma::RunFromCommandLine(tolma::Edition::Win32, argc, argv); }
+int main(int argc, char** argv) {
+    return tolma::RunFromCommandLine(tolma::Edition::Win32, argc, argv);
+}

@@ -11,8 +11,8 @@
 
 #include <cerrno>
 #include <climits>
-#include <cstdlib>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -123,8 +123,8 @@ long long CopyRange(FileHandle in, FileHandle out, std::uint64_t limit) {
     while (static_cast<std::uint64_t>(copied) < limit) {
         std::uint64_t left = limit - static_cast<std::uint64_t>(copied);
         std::size_t want = left < (1u << 30) ? static_cast<std::size_t>(left) : (1u << 30);
-        ssize_t n = ::copy_file_range(static_cast<int>(in), nullptr, static_cast<int>(out),
-                                      nullptr, want, 0);
+        ssize_t n = ::copy_file_range(static_cast<int>(in), nullptr, static_cast<int>(out), nullptr,
+                                      want, 0);
         if (n == 0) break;
         if (n < 0) {
             if (errno == EINTR) continue;
@@ -208,7 +208,8 @@ std::string ResolvedPath(const std::string& name) {
 }
 
 bool SameFile(const std::string& a, const std::string& b) {
-    struct stat first {}, second {};
+    struct stat first {
+    }, second{};
     return ::stat(a.c_str(), &first) == 0 && ::stat(b.c_str(), &second) == 0 &&
            first.st_dev == second.st_dev && first.st_ino == second.st_ino;
 }
@@ -297,7 +298,8 @@ FileHandle TakeLock(const std::string& name) {
         // The holder before us may have removed the file between our open
         // and our lock: a lock on a file no longer under the name guards
         // nothing, so take the one that is there now.
-        struct stat held {}, named {};
+        struct stat held {
+        }, named{};
         if (::fstat(fd, &held) == 0 && ::lstat(name.c_str(), &named) == 0 &&
             held.st_dev == named.st_dev && held.st_ino == named.st_ino)
             return fd;

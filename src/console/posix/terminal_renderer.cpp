@@ -145,8 +145,8 @@ void DrawCell(Draw& draw, int column, int row, Cell cell) {
         // anything between two draws have turned it on. Later changes send
         // only the parts that differ.
         const bool bright = draw.screen.BrightBackgrounds();
-        draw.out += draw.penStated ? SgrChange(shadow.attr, cell.attr, bright)
-                                   : SgrFor(cell.attr, bright);
+        draw.out +=
+            draw.penStated ? SgrChange(shadow.attr, cell.attr, bright) : SgrFor(cell.attr, bright);
         shadow.attr = cell.attr;
         draw.penStated = true;
     }

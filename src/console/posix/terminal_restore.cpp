@@ -223,7 +223,8 @@ int WakeFd() {
 
 void DrainWake() {
     char buffer[64];
-    while (terminalState.wakeRead >= 0 && ::read(terminalState.wakeRead, buffer, sizeof buffer) > 0) {
+    while (terminalState.wakeRead >= 0 &&
+           ::read(terminalState.wakeRead, buffer, sizeof buffer) > 0) {
     }
 }
 

@@ -51,13 +51,17 @@ void ArmWorkFileGuard(std::string_view workFile, std::string_view messageFile) {
     Arm(guard, workFile, messageFile);
 }
 
-void DisarmWorkFileGuard() { guard.armed = 0; }
+void DisarmWorkFileGuard() {
+    guard.armed = 0;
+}
 
 void ArmOriginalGuard(std::string_view keptFile, std::string_view messageFile) {
     Arm(original, keptFile, messageFile);
 }
 
-void DisarmOriginalGuard() { original.armed = 0; }
+void DisarmOriginalGuard() {
+    original.armed = 0;
+}
 
 void RestoreGuardedWorkFile() {
     if (original.armed && access(original.workFile, F_OK) == 0 &&

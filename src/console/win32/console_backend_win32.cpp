@@ -341,8 +341,7 @@ ChildResult Win32ConsoleBackend::RunProgram(const std::string& path,
 // rows, read back into the model after the run (ReadConsoleOutputW), are
 // also kept to be read again.
 ChildResult Win32ConsoleBackend::RunInScreen(const std::string& path,
-                                             const std::vector<std::string>& args,
-                                             Screen& screen) {
+                                             const std::vector<std::string>& args, Screen& screen) {
     ChildResult result = RunProgram(path, args, screen);
     lastChildText_.clear();
     for (int row = 1; row <= Screen::kHeight; ++row) {

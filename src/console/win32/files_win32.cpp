@@ -123,9 +123,9 @@ FileHandle CreateNew(const std::string& name, bool /*ownerOnly*/) {
     // A new file takes the directory's access rules, which on Windows are
     // those of the user's own folders; there is no mode to narrow. CREATE_NEW
     // fails on any name that is taken, a link included.
-    HANDLE handle = ::CreateFileA(name.c_str(), GENERIC_READ | GENERIC_WRITE, kShareAll, nullptr,
-                                  CREATE_NEW, FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT,
-                                  nullptr);
+    HANDLE handle =
+        ::CreateFileA(name.c_str(), GENERIC_READ | GENERIC_WRITE, kShareAll, nullptr, CREATE_NEW,
+                      FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
     if (handle == INVALID_HANDLE_VALUE) Failed();
     return AsFile(handle);
 }
@@ -140,11 +140,12 @@ FileHandle CreateUniqueBeside(const std::string& beside, std::string& path) {
         Failed();
         return kNoFile;
     }
-    HANDLE handle = ::CreateFileA(name, GENERIC_READ | GENERIC_WRITE, kShareAll, nullptr,
-                                  TRUNCATE_EXISTING,
-                                  FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+    HANDLE handle =
+        ::CreateFileA(name, GENERIC_READ | GENERIC_WRITE, kShareAll, nullptr, TRUNCATE_EXISTING,
+                      FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
     if (handle == INVALID_HANDLE_VALUE || !IsPlainFile(handle, /*noFollow=*/true)) {
-        int error = handle == INVALID_HANDLE_VALUE ? win32::ErrnoFromWin32(::GetLastError()) : errno;
+        int error =
+            handle == INVALID_HANDLE_VALUE ? win32::ErrnoFromWin32(::GetLastError()) : errno;
         if (handle != INVALID_HANDLE_VALUE) ::CloseHandle(handle);
         ::DeleteFileA(name);
         errno = error;
@@ -302,11 +303,9 @@ bool TruncateFile(std::FILE* file, unsigned long long size) {
 FileHandle TakeLock(const std::string& name) {
     // Opened with no sharing, the file is the lock: a second copy's open
     // fails while it is held, and the system removes it when the holder ends.
-    HANDLE handle = ::CreateFileA(name.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr,
-                                  OPEN_ALWAYS,
-                                  FILE_ATTRIBUTE_HIDDEN | FILE_FLAG_DELETE_ON_CLOSE |
-                                      FILE_FLAG_OPEN_REPARSE_POINT,
-                                  nullptr);
+    HANDLE handle = ::CreateFileA(
+        name.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_ALWAYS,
+        FILE_ATTRIBUTE_HIDDEN | FILE_FLAG_DELETE_ON_CLOSE | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
     if (handle == INVALID_HANDLE_VALUE) {
         DWORD error = ::GetLastError();
         errno = error == ERROR_SHARING_VIOLATION ? EWOULDBLOCK : win32::ErrnoFromWin32(error);

@@ -72,9 +72,9 @@ void RestoreGuardedWorkFile() {
     GuardRecord& original = Original();
     GuardRecord& guard = Guard();
     ::AcquireSRWLockExclusive(&original.lock);
-    bool restored = original.armed &&
-                    ::MoveFileExA(original.workFile, original.messageFile,
-                                  MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
+    bool restored =
+        original.armed && ::MoveFileExA(original.workFile, original.messageFile,
+                                        MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
     if (restored) original.armed = false;
     ::ReleaseSRWLockExclusive(&original.lock);
     ::AcquireSRWLockExclusive(&guard.lock);
