@@ -6,7 +6,7 @@ cd "$(dirname "$0")/.."
 
 packages=(cmake ninja-build g++ libgtest-dev libgmock-dev libbenchmark-dev libvterm-dev
           gnupg pgpgpg sharutils g++-mingw-w64-x86-64 wine wine64 clang libclang-rt-14-dev
-          dpkg-dev file lintian man-db mutt neomutt)
+          dpkg-dev file lintian man-db mutt neomutt pkg-config clang-format)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "ok installed" || missing+=("$p")
@@ -17,6 +17,9 @@ if [ ${#missing[@]} -gt 0 ]; then
   $sudo_cmd apt-get update
   DEBIAN_FRONTEND=noninteractive $sudo_cmd apt-get install -y "${missing[@]}"
 fi
+
+# Layout first: every C++ file as .clang-format says.
+tools/format_check.sh
 
 jobs=$(nproc)
 # Warnings are errors in every build the test command makes (normal,
