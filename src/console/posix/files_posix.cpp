@@ -254,9 +254,13 @@ MoveResult MoveNoReplace(const std::string& from, const std::string& to) {
         // The old name stays, so the move did not happen; and the new name
         // must not stay as a second name of the same file, where writing
         // through either name would change both.
+        // The link proved both names are on one file system, so whatever
+        // the unlink said, this is a plain failure, never "other file
+        // system" (which would send the caller to copy and delete).
         int error = errno;
         ::unlink(to.c_str());
-        return Refused(error);
+        errno = error;
+        return MoveResult::Failed;
     }
     int error = errno;
     if (error == EEXIST || error == EXDEV) return Refused(error);
