@@ -4,7 +4,8 @@
 # Left out: the fault-injection tree (its preloaded library cannot sit in
 # front of the sanitizer runtime, so CMake skips it in this build) and the
 # tests run under Wine (labels wine and win32: the Windows program is built
-# without sanitizers, so they would only repeat the main run).
+# without sanitizers, so they would only repeat the main run; this tree does
+# not cross-build it at all).
 #
 #   tools/sanitize.sh             build and run
 #   tools/sanitize.sh -R config   extra ctest arguments are passed on
@@ -14,7 +15,7 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 build=${TOLMA_ASAN_BUILD:-$root/build-asan}
 jobs=${TOLMA_ASAN_JOBS:-$(nproc)}
 
-cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTOLMA_SANITIZE=ON \
+cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTOLMA_SANITIZE=ON -DTOLMA_WIN32_CROSS=OFF \
   -DTOLMA_WERROR="${TOLMA_WERROR:-OFF}" >/dev/null
 cmake --build "$build" -j "$jobs"
 
