@@ -6,7 +6,8 @@
 namespace tolma {
 
 // Splits the editor, viewer, after-edit and spell-checker commands of the
-// record into program and argument texts (state.launch).
+// record into program and argument texts (state.launch), in the host's form:
+// what is checked, shown as host text and run as it is.
 void SplitCommands(RunState& state);
 
 }  // namespace tolma

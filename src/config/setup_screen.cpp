@@ -5,9 +5,11 @@
 #include <string>
 
 #include "config/config_file.h"
+#include "config/configured_names.h"
 #include "config/launch_commands.h"
 #include "config/setting_fields.h"
 #include "config/typed_answer.h"
+#include "console/host_text.h"
 #include "console/launch_command.h"
 #include "console/menu.h"
 #include "console/pipe_write.h"
@@ -20,19 +22,27 @@ namespace {
 constexpr int kNotFoundMilliseconds = 1500;
 
 // Each part is shown up to 79 characters, as the line has room for: a long
-// message file name in a launch text is cut on the screen only.
-std::string Launch(const LaunchText& program, const LaunchText& args) {
-    return Str79(program).str() + " " + Str79(args).str();
+// message file name in a launch text is cut on the screen only. Launch
+// texts are in the host's form, so they are shown as host text.
+std::string Launch(const RunState& state, const LaunchText& program, const LaunchText& args) {
+    const HostText host = state.console.hostText();
+    return ScreenForm(CutToCells(program, 79, host), host) + " " +
+           ScreenForm(CutToCells(args, 79, host), host);
 }
 
 // Shows a not-found message where SetupField left the cursor, for 1.5
-// seconds, then removes it.
-void ShowNotFound(Console& console, std::string_view text, std::string_view name) {
+// seconds, then removes it. `shownName` is the name's cells.
+void ShowNotFound(Console& console, std::string_view text, std::string_view shownName) {
     PipeWrite(console, text);
-    console.Write(name);
+    console.Write(shownName);
     console.Delay(kNotFoundMilliseconds);
     console.GotoXY(1, 13);
     console.ClrEol();
+}
+
+// A launch program that cannot be found; its text is the host's.
+void ShowProgramNotFound(Console& console, const LaunchText& program) {
+    ShowNotFound(console, "|15Can't Find |07", ScreenForm(program, console.hostText()));
 }
 
 Str255 AskPath(RunState& state, std::string_view current) {
@@ -47,7 +57,8 @@ void ChangeOptionalFile(RunState& state, Str79& file) {
         file = kNone;
     else if (!TooShort(answer))
         file = answer;
-    if (!IsNone(file) && !FileExists(file)) ShowNotFound(state.console, "|15Can't Find: |07", file);
+    if (!IsNone(file) && !ConfiguredFileFound(state.console, file))
+        ShowNotFound(state.console, "|15Can't Find: |07", file);
 }
 
 void ChangeName(RunState& state) {
@@ -67,7 +78,7 @@ void ChangeEditor(RunState& state) {
     SplitCommands(state);
     // A missing editor is reported and stays set.
     if (!ProgramFound(state.launch.EditorProgram))
-        ShowNotFound(state.console, "|15Can't Find |07", state.launch.EditorProgram);
+        ShowProgramNotFound(state.console, state.launch.EditorProgram);
 }
 
 void ChangeKludgeLine(RunState& state) {
@@ -104,7 +115,7 @@ void ChangeViewer(RunState& state) {
     state.config.ViewerPath = answer;
     SplitCommands(state);
     if (!ProgramFound(state.launch.ViewerProgram))
-        ShowNotFound(state.console, "|15Can't Find |07", state.launch.ViewerProgram);
+        ShowProgramNotFound(state.console, state.launch.ViewerProgram);
 }
 
 void ToggleAutoDetect(RunState& state) {
@@ -127,7 +138,7 @@ void ChangeAfterEdit(RunState& state) {
     state.config.AfterEditUtil = answer;
     SplitCommands(state);
     if (ProgramFound(state.launch.AfterEditProgram)) return;
-    ShowNotFound(state.console, "|15Can't Find |07", state.launch.AfterEditProgram);
+    ShowProgramNotFound(state.console, state.launch.AfterEditProgram);
     SwitchAfterEditOff(state);
 }
 
@@ -138,7 +149,7 @@ void ChangeTagPath(RunState& state) {
         tagPath = kNone;
     else if (!TooShort(answer))
         tagPath = answer;
-    if (!IsNone(tagPath) && !DirExists(tagPath)) {
+    if (!IsNone(tagPath) && !ConfiguredDirFound(state.console, tagPath)) {
         ShowNotFound(state.console, "|15Can't Find The Directory: |07", tagPath);
         tagPath = kNone;
     }
@@ -157,7 +168,7 @@ void ChangeSpellChecker(RunState& state) {
     state.config.SpellChecker = answer;
     SplitCommands(state);
     if (ProgramFound(state.launch.SpellProgram)) return;
-    ShowNotFound(state.console, "|15Can't Find |07", state.launch.SpellProgram);
+    ShowProgramNotFound(state.console, state.launch.SpellProgram);
     state.launch.SpellProgram = kNone;
     state.config.SpellChecker = kNone;
     state.launch.SpellArgs = "";
@@ -184,7 +195,7 @@ constexpr SetupItem kItems[] = {
     {'2', 3, "|152 |07- |15Path To PGP: |07", 22,
      [](const RunState& s) { return s.config.PgpPath.str(); }, ChangePgpPath},
     {'3', 4, "|153 |07- |15External Editor: |07", 26,
-     [](const RunState& s) { return Launch(s.launch.EditorProgram, s.launch.EditorArgs); },
+     [](const RunState& s) { return Launch(s, s.launch.EditorProgram, s.launch.EditorArgs); },
      ChangeEditor},
     {'4', 5, "|154 |07- |15Signature File: |07", 25,
      [](const RunState& s) { return s.config.SignatureFile.str(); },
@@ -192,7 +203,7 @@ constexpr SetupItem kItems[] = {
     {'5', 6, "|155 |07- |15Kludge Line: |07", 22,
      [](const RunState& s) { return s.config.KludgeLine.str(); }, ChangeKludgeLine},
     {'6', 7, "|156 |07- |15External Viewer: |07", 26,
-     [](const RunState& s) { return Launch(s.launch.ViewerProgram, s.launch.ViewerArgs); },
+     [](const RunState& s) { return Launch(s, s.launch.ViewerProgram, s.launch.ViewerArgs); },
      ChangeViewer},
     {'7', 8, "|157 |07- |15Auto-Detect Encrypted Messages? |07", 41,
      [](const RunState& s) { return std::string(s.config.AutoDetect ? "YES" : "NO"); },
@@ -201,12 +212,12 @@ constexpr SetupItem kItems[] = {
      [](const RunState& s) { return s.config.DefaultTagFile.str(); },
      [](RunState& s) { ChangeOptionalFile(s, s.config.DefaultTagFile); }},
     {'9', 10, "|159 |07- |15After Edit Util: |07", 26,
-     [](const RunState& s) { return Launch(s.launch.AfterEditProgram, s.launch.AfterEditArgs); },
+     [](const RunState& s) { return Launch(s, s.launch.AfterEditProgram, s.launch.AfterEditArgs); },
      ChangeAfterEdit},
     {'0', 11, "|150 |07- |15Path To Tagline Files: |07", 32,
      [](const RunState& s) { return s.config.TagPath.str(); }, ChangeTagPath},
     {'A', 12, "|15A |07- |15Path To Spell Checker: |07", 32,
-     [](const RunState& s) { return Launch(s.launch.SpellProgram, s.launch.SpellArgs); },
+     [](const RunState& s) { return Launch(s, s.launch.SpellProgram, s.launch.SpellArgs); },
      ChangeSpellChecker},
 };
 

@@ -1,5 +1,7 @@
 #include "config/startup_checks.h"
 
+#include "config/configured_names.h"
+#include "console/host_text.h"
 #include "console/launch_command.h"
 #include "console/pipe_write.h"
 #include "console/utilities.h"
@@ -15,18 +17,24 @@ void PressEnterAt(Console& console, int row) {
     console.WaitForEnter();
 }
 
-// Clears the screen and starts a report on its first row.
-void BeginReport(Console& console, std::string_view opening, std::string_view name) {
+// Clears the screen and starts a report on its first row. `shownName` is
+// the name's cells: a file name is shown as it is, never as colour codes.
+void BeginReport(Console& console, std::string_view opening, std::string_view shownName) {
     console.ClrScr();
     console.GotoXY(1, 1);
     PipeWrite(console, opening);
-    console.Write(name);  // a file name is shown as it is, never as colour codes
+    console.Write(shownName);
+}
+
+// The same for a launch program, whose text is in the host's form.
+void BeginProgramReport(Console& console, std::string_view opening, const LaunchText& program) {
+    BeginReport(console, opening, ScreenForm(program, console.hostText()));
 }
 
 void CheckEditor(RunState& state) {
     Console& console = state.console;
     if (ProgramFound(state.launch.EditorProgram)) return;
-    BeginReport(console, "|07The External Editor (|15", state.launch.EditorProgram);
+    BeginProgramReport(console, "|07The External Editor (|15", state.launch.EditorProgram);
     PipeWrite(console, "|07) ");
     PipeWriteLn(console, "|07You Specified Cannot be found.");
     PressEnterAt(console, 3);
@@ -37,7 +45,8 @@ void CheckViewer(RunState& state) {
     // The viewing operation tests the viewer each time and falls back to the
     // internal one by itself, so nothing is changed here.
     if (IsNone(state.config.ViewerPath) || ProgramFound(state.launch.ViewerProgram)) return;
-    BeginReport(console, "|07The external viewer you specified (|15", state.launch.ViewerProgram);
+    BeginProgramReport(console, "|07The external viewer you specified (|15",
+                       state.launch.ViewerProgram);
     PipeWriteLn(console, "|07)");
     PipeWriteLn(console, "|07Cannot be found. Using internal viewer instead.");
     PressEnterAt(console, 4);
@@ -46,7 +55,7 @@ void CheckViewer(RunState& state) {
 void CheckAfterEdit(RunState& state) {
     Console& console = state.console;
     if (IsNone(state.config.AfterEditUtil) || ProgramFound(state.launch.AfterEditProgram)) return;
-    BeginReport(console, "|07The After Edit Utility (|15", state.launch.AfterEditProgram);
+    BeginProgramReport(console, "|07The After Edit Utility (|15", state.launch.AfterEditProgram);
     PipeWrite(console, "|07) ");
     PipeWriteLn(console, "|07You Specified Cannot be found.");
     PressEnterAt(console, 3);
@@ -58,7 +67,9 @@ void CheckAfterEdit(RunState& state) {
 
 void CheckSignature(RunState& state) {
     Console& console = state.console;
-    if (IsNone(state.config.SignatureFile) || FileExists(state.config.SignatureFile)) return;
+    if (IsNone(state.config.SignatureFile) ||
+        ConfiguredFileFound(console, state.config.SignatureFile))
+        return;
     console.TextColor(7);
     BeginReport(console, "|07Cannot find the signature file you specified (|15",
                 state.config.SignatureFile);

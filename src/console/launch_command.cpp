@@ -37,18 +37,11 @@ bool ProgramFound(std::string_view program) {
 
 bool RunLaunchCommand(Console& console, std::string_view program, std::string_view argumentText,
                       std::string_view messageFileName) {
-    // The configured text is code page 437 and leaves in the host's form;
-    // the message file name came from the host and passes as it is.
-    const HostText host = console.hostText();
-    const std::string hostProgram = HostForm(program, host);
-    std::string found = platform::FindProgram(hostProgram);
+    std::string found = platform::FindProgram(program);
     // What cannot be found is still tried as configured, so its start fails
     // the way it always did.
-    if (found.empty()) found = hostProgram;
-    std::vector<std::string> arguments = LaunchArguments(argumentText, messageFileName);
-    for (std::string& argument : arguments)
-        if (argument != messageFileName) argument = HostForm(argument, host);
-    return console.RunProgram(found, arguments).started;
+    if (found.empty()) found = std::string(program);
+    return console.RunProgram(found, LaunchArguments(argumentText, messageFileName)).started;
 }
 
 }  // namespace tolma

@@ -27,8 +27,9 @@ std::vector<std::string> LaunchArguments(std::string_view argumentText,
 bool ProgramFound(std::string_view program);
 
 // Runs a configured program, found as ProgramFound finds it, and waits for
-// it. The exit status is not looked at; a program that cannot be started is
-// passed over without a word. Answers whether it started.
+// it. The program and argument texts are in the host's form already (the
+// launch texts are derived so), and pass as they are. The exit status is not looked at; a program
+// that cannot be started is passed over without a word. Answers whether it started.
 bool RunLaunchCommand(Console& console, std::string_view program, std::string_view argumentText,
                       std::string_view messageFileName);
 

@@ -33,9 +33,10 @@ struct ConfigRecord {
 
 inline constexpr int kConfigRecordSize = 726;
 
-// A launch text: a configured command (79 characters) with the message file
-// name, which is never cut, put in for its placeholder.
-using LaunchText = Text<Str79::kCapacity + PathText::kCapacity>;
+// A launch text: a configured command (79 characters, each at most three
+// bytes in the host's form) with the message file name, which is never cut,
+// put in for its placeholder.
+using LaunchText = Text<3 * Str79::kCapacity + PathText::kCapacity>;
 
 // The four configured programs split into program text and argument text.
 struct LaunchCommands {

@@ -99,7 +99,8 @@ void DecodeLines(Console& console, Lines& lines, double size, std::string_view d
     const char separator = platform::PathSeparator();
     if (dir.empty() || dir.back() != separator) dir += separator;
     const std::string targetName = dir + name->str();
-    console.WriteLn(kIndent + std::string("Decoding to ") + targetName);
+    console.WriteLn(std::string(kIndent) + "Decoding to " +
+                    ScreenForm(targetName, console.hostText()));
     const bool replacing = TargetOpens(targetName);
     if (replacing && !MayReplaceTarget(console, targetName)) return;
     RefuseReadOnlyTarget(targetName);

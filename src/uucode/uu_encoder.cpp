@@ -148,7 +148,8 @@ void EncodeFile(RunState& state, std::string_view fileName, std::string_view mes
     console.ClrScr();
     console.WriteLn();
     ByteSource source{std::string(fileName)};
-    console.WriteLn(std::string("              Encoding: ") + UpperCase(fileName).str());
+    console.WriteLn("              Encoding: " +
+                    ScreenForm(UpperCase(fileName), console.hostText()));
     console.WriteLn(std::string("                    To: ") + UpperCase(messageFileName).str());
     EncodeRun run{state, source, UuHeaderName(fileName, platform::PathSeparator())};
     try {

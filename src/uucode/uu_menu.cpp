@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "console/host_text.h"
 #include "console/input_field.h"
 #include "console/menu.h"
 #include "console/own_files_dir.h"
@@ -40,7 +41,10 @@ void EncodeEntry(RunState& state) {
     Prompt(console, 11, "|15Enter Filename:");
     Str255 name = ReadMenuField(console);
     if (name.size() < 3) return;
-    if (FileExists(name)) return EncodeFile(state, name, state.MessageFileName);
+    // The typed name is code page 437; the file is opened, and the block's
+    // header named, by its host name.
+    const std::string hostName = HostForm(name, console.hostText());
+    if (FileExists(hostName)) return EncodeFile(state, hostName, state.MessageFileName);
     Prompt(console, 13, std::string("|15Error|07! |15Can't Open ") + name.str());
     console.Delay(1500);
 }
@@ -70,9 +74,13 @@ void DecodeEntry(RunState& state) {
     // took longer than the decoding itself.
     const std::int64_t size = StrippedSize(state);
     Prompt(console, 11, "|15Enter Path To Decode File To:");
-    Str255 directory = ReadMenuField(console);
-    // The program's own directory; an installed copy's is the user's own one.
-    if (directory.empty()) directory = OwnFilesPlaceOfThisCopy().directory;
+    const Str255 typed = ReadMenuField(console);
+    // The program's own directory, as the host named it; an installed copy's
+    // is the user's own one. A typed one is code page 437 and goes to the
+    // host in its form; the header's name is joined to it as the file holds
+    // it, since that is the host's already.
+    const std::string directory = typed.empty() ? std::string(OwnFilesPlaceOfThisCopy().directory)
+                                                : HostForm(typed, console.hostText());
     DecodeMessage(state, size, directory);
 }
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "config/config_file.h"
+#include "console/launch_command.h"
 #include "support/test_backend.h"
 
 namespace tolma {
@@ -82,6 +83,60 @@ TEST(SplitCommands, AReplacedCommandKeepsTheWholeMessageFileName) {
         EXPECT_EQ(run.state.launch.EditorArgs, name);
         EXPECT_EQ(run.state.launch.ViewerArgs, name);
     }
+}
+
+// The configured command is code page 437 and is put in the host's form
+// before the message file name goes in: the name came from the host and
+// reaches the program once, as it is, also inside a word.
+TEST(SplitCommands, TheCommandTakesTheHostsFormAndTheMessageNamePassesAsItIs) {
+    using Words = std::vector<std::string>;
+    const std::string message =
+        "/tmp/gr\xC3\xBC\xC3\x9F"
+        "e.txt";
+    const struct {
+        HostText host;
+        const char* command;
+        const char* path;
+        Words args;
+    } cases[] = {
+        {HostText::Utf8,
+         "/opt/\x81/ed -t \x81 @F",
+         "/opt/\xC3\xBC/ed",
+         {"-t", "\xC3\xBC", message}},
+        {HostText::Utf8, "/opt/\x81/ed --file=@F", "/opt/\xC3\xBC/ed", {"--file=" + message}},
+        {HostText::Utf8, "/opt/\x81/ed", "/opt/\xC3\xBC/ed", {message}},
+        // Today's bytes.
+        {HostText::Bytes, "/opt/\x81/ed -t \x81 @F", "/opt/\x81/ed", {"-t", "\x81", message}},
+        {HostText::Bytes, "/opt/\x81/ed --file=@F", "/opt/\x81/ed", {"--file=" + message}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.command);
+        TestRun run;
+        run.console.SetHostText(c.host);
+        run.state.MessageFileName = message;
+        run.state.config.EditorPath = c.command;
+        SplitCommands(run.state);
+        const LaunchCommands& l = run.state.launch;
+        RunLaunchCommand(run.console, l.EditorProgram, l.EditorArgs, run.state.MessageFileName);
+        ASSERT_EQ(run.backend.runs.size(), 1u);
+        EXPECT_EQ(run.backend.runs[0].path, c.path);
+        EXPECT_EQ(run.backend.runs[0].args, c.args);
+    }
+}
+
+// A command of 79 characters that all grow to UTF-8 still leaves room for
+// the longest message file name.
+TEST(SplitCommands, AGrownCommandKeepsTheWholeMessageFileName) {
+    TestRun run;
+    run.console.SetHostText(HostText::Utf8);
+    const std::string name = "/" + std::string(4094, 'm');
+    run.state.MessageFileName = name;
+    run.state.config.EditorPath = std::string(76, '\xDB') + " @F";
+    SplitCommands(run.state);
+    std::string block;
+    for (int i = 0; i < 76; ++i) block += "\xE2\x96\x88";  // full block, three bytes
+    EXPECT_EQ(run.state.launch.EditorProgram, block);
+    EXPECT_EQ(run.state.launch.EditorArgs, name);
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "config/setup_screen.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include "config/config_codec.h"
 #include "config/config_file.h"
@@ -267,6 +268,51 @@ TEST(SetupScreen, SpellCheckerNoneAndOneLetterAnswers) {
     EXPECT_EQ(run.state.launch.SpellProgram, "NONE");
     EXPECT_EQ(run.state.launch.SpellArgs, "");
     EXPECT_EQ(run.Line(12), Padded("    A - Path To Spell Checker: NONE "));
+}
+
+// The record holds code page 437 ("gr\x81n" is "grün"); Setup looks for the
+// host form of what it checks, and shows the name's own cells.
+TEST(SetupScreen, ChecksLookForTheHostsFormOfTheName) {
+    const struct {
+        char item;
+        const char* message;  // the words before the name, when it is not found
+    } items[] = {
+        {'3', "Can't Find /"},
+        {'4', "Can't Find: /"},
+        {'8', "Can't Find: /"},
+        {'0', "Can't Find The Directory: /"},
+    };
+    for (HostText host : {HostText::Utf8, HostText::Bytes}) {
+        for (const auto& c : items) {
+            const bool utf8 = host == HostText::Utf8;
+            SCOPED_TRACE(std::string(1, c.item) + (utf8 ? " UTF-8" : " bytes"));
+            SetupRun run;
+            run.console.SetHostText(host);
+            // On the disk the name is the UTF-8 of "grün".
+            if (c.item == '0')
+                ::mkdir("gr\xC3\xBCn", 0700);
+            else
+                WriteFile("gr\xC3\xBCn", "");
+            const std::string name = "/gr\x81n";
+            ConfigRecord& r = run.state.config;
+            Str79& field = c.item == '3'   ? r.EditorPath
+                           : c.item == '4' ? r.SignatureFile
+                           : c.item == '8' ? r.DefaultTagFile
+                                           : r.TagPath;
+            field = run.dir.path() + name;
+            SplitCommands(run.state);
+            run.Answer(c.item, 0, "");  // Enter takes the name as it stands
+            run.Run();
+            if (utf8) {
+                EXPECT_TRUE(run.backend.delays.empty());
+                continue;
+            }
+            ASSERT_EQ(run.backend.delays, std::vector<int>{1500});
+            const std::string shown = SetupRun::TextOf(run.backend.atDelay[0], 1, 13, 77);
+            EXPECT_EQ(shown.rfind(c.message, 0), 0u) << shown;
+            EXPECT_NE(shown.find(name + " "), std::string::npos) << shown;
+        }
+    }
 }
 
 }  // namespace

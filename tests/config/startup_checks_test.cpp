@@ -148,5 +148,43 @@ TEST(StartUpChecks, BareProgramNamesAreFoundInThePath) {
     EXPECT_EQ(run.backend.KeysLeft(), 0u);  // its screen waited for the Enter
 }
 
+// TOLMA.CFG holds code page 437 ("gr\x81n" is "grün"): the host looks for
+// the name's host form, and the report shows the name's own cells.
+TEST(StartUpChecks, ConfiguredNamesAreLookedForInTheHostsForm) {
+    const struct {
+        HostText host;
+        const char* onDisk;  // how the file is named on the disk
+        bool found;
+    } cases[] = {
+        {HostText::Utf8, "gr\xC3\xBCn", true},
+        {HostText::Utf8, "gr\x81n", false},
+        // Today's bytes: the record's bytes are the name.
+        {HostText::Bytes, "gr\x81n", true},
+        {HostText::Bytes, "gr\xC3\xBCn", false},
+    };
+    Str79 ConfigRecord::*const fields[] = {&ConfigRecord::EditorPath, &ConfigRecord::ViewerPath,
+                                           &ConfigRecord::AfterEditUtil,
+                                           &ConfigRecord::SignatureFile};
+    for (const auto& c : cases) {
+        for (std::size_t i = 0; i < std::size(fields); ++i) {
+            SCOPED_TRACE(std::string(c.onDisk) +
+                         (c.host == HostText::Utf8 ? " UTF-8 " : " bytes ") + std::to_string(i));
+            Str79 ConfigRecord::*const field = fields[i];
+            CheckedConfig config;
+            WriteFile(c.onDisk, "");
+            config.record.*field = config.dir / "gr\x81n";
+            TestRun run;
+            run.console.SetHostText(c.host);
+            if (c.found) {
+                config.Load(run);  // no key given: any screen would throw
+                continue;
+            }
+            run.backend.Type("x");  // ignored: the screen waits for Enter
+            EXPECT_THROW(config.Load(run), test::OutOfKeys);
+            EXPECT_NE(run.Text(1, 1, 80).find("/gr\x81n"), std::string::npos) << run.Text(1, 1, 80);
+        }
+    }
+}
+
 }  // namespace
 }  // namespace tolma

@@ -5,7 +5,6 @@
 #include <cstdlib>
 #include <string>
 
-#include "console/launch_command.h"
 #include "console/posix/host_locale.h"
 #include "console/text_file.h"
 #include "support/scratch_dir.h"
@@ -157,31 +156,6 @@ TEST(HostText, TextLinesAreCutBeforeACharacterThatCrossesThe255Cut) {
             EXPECT_EQ(reader.ReadLine().str(), c.line.substr(0, length));
             EXPECT_EQ(reader.ReadLine().str(), "next");
         }
-    }
-}
-
-}  // namespace
-}  // namespace tolma
-
-namespace tolma {
-namespace {
-
-// A configured command is code page 437 and leaves in the host's form; the
-// message file name came from the host and passes as it is.
-TEST(HostText, ConfiguredCommandsLeaveInTheHostsForm) {
-    const std::string message =
-        "/tmp/gr\xC3\xBC\xC3\x9F"
-        "e.txt";
-    for (HostText host : {HostText::Utf8, HostText::Bytes}) {
-        SCOPED_TRACE(host == HostText::Utf8 ? "UTF-8" : "bytes");
-        test::TestRun run;
-        run.console.SetHostText(host);
-        RunLaunchCommand(run.console, "/opt/\x81/ed", "-t \x81 " + message, message);
-        ASSERT_EQ(run.backend.runs.size(), 1u);
-        const bool utf8 = host == HostText::Utf8;
-        EXPECT_EQ(run.backend.runs[0].path, utf8 ? "/opt/\xC3\xBC/ed" : "/opt/\x81/ed");
-        EXPECT_EQ(run.backend.runs[0].args,
-                  (std::vector<std::string>{"-t", utf8 ? "\xC3\xBC" : "\x81", message}));
     }
 }
 
