@@ -18,7 +18,8 @@ constexpr std::size_t kSigSlots = 10;
 constexpr std::size_t kSlotNameRoom = 26;
 
 std::vector<std::string> FindSigFiles(const RunState& state) {
-    std::vector<std::string> names = platform::FindFiles(state.config.TagPath.str(), "*.SIG");
+    std::vector<std::string> names =
+        platform::FindFiles(HostForm(state.config.TagPath, state.console.hostText()), "*.SIG");
     if (names.size() > kSigSlots) names.resize(kSigSlots);
     return names;
 }
