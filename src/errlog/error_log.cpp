@@ -1,9 +1,9 @@
 #include "errlog/error_log.h"
 
 #include <array>
-#include <cstdio>
 #include <utility>
 
+#include "console/file.h"
 #include "console/platform.h"
 #include "console/utilities.h"
 
@@ -65,35 +65,57 @@ constexpr std::array<std::string_view, 7> kShortDayNames{"Sun", "Mon", "Tue", "W
 constexpr std::array<std::string_view, 12> kShortMonthNames{
     "Jan", "Feb", "Mar", "Apr", "May", "Jun", "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
 
-// Where appending to an open text file starts: at the first 1Ah within its
-// last 128 bytes, so a report follows the text an editor ended with one.
-long AppendStart(std::FILE* file) {
-    std::fseek(file, 0, SEEK_END);
-    long size = std::ftell(file);
-    if (size <= 0) return 0;
-    long start = size > 128 ? size - 128 : 0;
-    std::fseek(file, start, SEEK_SET);
+// Where appending to the log starts: at the first 1Ah within its last 128
+// bytes, so a report follows the text an editor ended with one.
+std::uint64_t AppendStart(File& log) {
+    std::uint64_t size = log.Size();
+    std::uint64_t start = size > 128 ? size - 128 : 0;
+    log.Seek(start);
     char tail[128];
-    std::size_t got = std::fread(tail, 1, sizeof tail, file);
+    std::size_t got = 0;
+    while (got < sizeof tail) {
+        std::size_t n = log.Read(tail + got, sizeof tail - got);
+        if (n == 0) break;
+        got += n;
+    }
     for (std::size_t i = 0; i < got; ++i)
-        if (tail[i] == 0x1A) return start + static_cast<long>(i);
+        if (tail[i] == 0x1A) return start + i;
     return size;
 }
 
 // Appends raw bytes to the log; answers whether the log could be opened.
+// The log is opened as every file of the program is: a FIFO or a device
+// under its name is refused, never waited on, and a new log is made anew,
+// never through a link.
 bool AppendToLog(const std::string& logPath, std::string_view bytes, bool createIfMissing) {
-    std::FILE* file = std::fopen(logPath.c_str(), createIfMissing ? "ab" : "r+b");
-    if (!file) return false;
-    if (!createIfMissing) {
-        long at = AppendStart(file);
-        std::fseek(file, at, SEEK_SET);
-        std::fwrite(bytes.data(), 1, bytes.size(), file);
-        platform::TruncateFile(file, static_cast<unsigned long long>(at) + bytes.size());
-    } else {
-        std::fwrite(bytes.data(), 1, bytes.size(), file);
+    bool opened = false;
+    try {
+        if (createIfMissing) {
+            File log = File::TryOpen(logPath, platform::Access::ReadWrite);
+            if (!log.IsOpen()) {
+                if (platform::KindOf(logPath) != platform::EntryKind::Missing) return false;
+                log = File::CreateExclusive(logPath);
+            }
+            opened = true;
+            log.Seek(log.Size());
+            log.Write(bytes);
+            log.Close();
+            return true;
+        }
+        File log = File::TryOpen(logPath, platform::Access::ReadWrite);
+        if (!log.IsOpen()) return false;
+        opened = true;
+        std::uint64_t at = AppendStart(log);
+        log.Seek(at);
+        log.Write(bytes);
+        log.Truncate(at + bytes.size());
+        log.Close();
+        return true;
+    } catch (const RunTimeError&) {
+        // The report of one error never becomes another: a log that cannot
+        // be written is left as it is.
+        return opened;
     }
-    std::fclose(file);
-    return true;
 }
 
 std::string TimeStamp(const DateTime& now) {
