@@ -74,20 +74,20 @@ Str255 TextReader::ReadLine(std::size_t limit) {
 OutputFile::OutputFile(const std::string& name, bool ownerOnly)
     : OutputFile(File::Create(name, ownerOnly)) {}
 
-OutputFile::OutputFile(File file) : file_(std::move(file)), buffer_(kBlock) {}
+OutputFile::OutputFile(File file) : file_(std::move(file)), buffer_(new char[kBufferSize]) {}
 
 void OutputFile::Write(std::string_view bytes) {
     written_ += bytes.size();
-    if (used_ + bytes.size() > buffer_.size()) Flush();
-    if (bytes.size() >= buffer_.size()) return file_.Write(bytes);
-    std::memcpy(buffer_.data() + used_, bytes.data(), bytes.size());
+    if (used_ + bytes.size() > kBufferSize) Flush();
+    if (bytes.size() >= kBufferSize) return file_.Write(bytes);
+    std::memcpy(buffer_.get() + used_, bytes.data(), bytes.size());
     used_ += bytes.size();
 }
 
 void OutputFile::Flush() {
     std::size_t used = used_;
     used_ = 0;
-    file_.Write(std::string_view(buffer_.data(), used));
+    file_.Write(std::string_view(buffer_.get(), used));
 }
 
 void OutputFile::Close(bool sync) {

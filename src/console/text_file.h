@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -65,6 +66,17 @@ class OutputFile {
     }
     // The line end WriteLine writes (CR LF unless set).
     void SetLineEnd(std::string_view lineEnd) { lineEnd_ = lineEnd; }
+    // Room for up to `size` bytes (a few hundred at most) to be made in
+    // place in the buffer; Commit then takes the `used` of them that were.
+    // For the UU work, which writes each line where it will be sent from.
+    char* Room(std::size_t size) {
+        if (used_ + size > kBufferSize) Flush();
+        return buffer_.get() + used_;
+    }
+    void Commit(std::size_t used) {
+        used_ += used;
+        written_ += used;
+    }
     // Passes the buffered bytes to the file.
     void Flush();
     // Flushes (to the disk with `sync`) and closes; a failure is a write error.
@@ -75,8 +87,11 @@ class OutputFile {
     std::uint64_t Written() const { return written_; }
 
   private:
+    static constexpr std::size_t kBufferSize = 1 << 16;
+
     File file_;
-    std::vector<char> buffer_;
+    // Not cleared: a short file touches only the memory it writes.
+    std::unique_ptr<char[]> buffer_;
     std::size_t used_ = 0;
     std::uint64_t written_ = 0;
     std::string lineEnd_ = "\r\n";

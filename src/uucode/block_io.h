@@ -3,6 +3,7 @@
 // one fixed buffer whatever the file's size.
 #pragma once
 
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -27,16 +28,32 @@ class LineSource {
     LineSource& operator=(const LineSource&) = delete;
 
     // True at the end of the file or at a 1Ah byte.
-    bool AtEof();
+    bool AtEof() { return (position_ == filled_ && !Fill()) || block_[position_] == kEndOfFile; }
     // The next line; it stays valid until the next call. Empty past the end.
-    std::string_view ReadLine();
+    std::string_view ReadLine() {
+        // The usual line, of a UU block above all: short, ended by CR LF,
+        // within the block. It is handed out where it lies.
+        const char* start = block_.get() + position_;
+        const char* end = block_.get() + filled_;
+        const char* at = LineStop(start, end);
+        const std::size_t length = static_cast<std::size_t>(at - start);
+        if (end - at >= 2 && at[0] == '\r' && at[1] == '\n' && length <= sizeof line_) {
+            position_ += length + 2;
+            return {start, length};
+        }
+        return ReadAnyLine();
+    }
 
   private:
+    static constexpr char kEndOfFile = 0x1A;
+
     bool Fill();
+    std::string_view ReadAnyLine();
     const char* LineStop(const char* start, const char* end) const;
 
     File file_;
-    std::vector<char> block_;
+    std::unique_ptr<char[]> block_;
+    std::size_t blockSize_;
     std::size_t position_ = 0, filled_ = 0;
     bool endOfData_ = false;
     bool loneLfEnds_;

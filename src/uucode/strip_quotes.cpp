@@ -1,3 +1,6 @@
+#include <bit>
+#include <cstdint>
+#include <cstring>
 #include <string>
 
 #include "console/text_file.h"
@@ -11,8 +14,24 @@ namespace {
 // Where the first "> " begins, 1-based, within the first five positions; 0
 // when it begins later or not at all.
 std::size_t QuoteMarkPosition(std::string_view line) {
-    std::size_t at = line.substr(0, 6).find("> ");
-    return at == std::string_view::npos ? 0 : at + 1;
+    // Looked at for every line of a big message: a line whose second to
+    // sixth characters hold no blank (every line of a UU block that stands
+    // as it was made) is passed over in a few instructions.
+    if (line.size() >= 8) {
+        std::uint64_t word;
+        std::memcpy(&word, line.data(), 8);
+        const std::uint64_t blanks = word ^ 0x2020202020202020ULL;
+        const std::uint64_t hasBlank = (blanks - 0x0101010101010101ULL) & ~blanks;
+        // The high bits of the bytes at offsets 1 to 5.
+        constexpr std::uint64_t kSecondToSixth = std::endian::native == std::endian::little
+                                                     ? 0x0000808080808000ULL
+                                                     : 0x0080808080800000ULL;
+        if ((hasBlank & kSecondToSixth) == 0) return 0;
+    }
+    const std::size_t last = line.size() < 6 ? line.size() : 6;
+    for (std::size_t at = 0; at + 1 < last; ++at)
+        if (line[at] == '>' && line[at + 1] == ' ') return at + 1;
+    return 0;
 }
 
 }  // namespace

@@ -58,19 +58,18 @@ void ShowAndWait(Console& console, const std::string& text) {
     console.Delay(1500);
 }
 
-// The data lines; the target file buffers their bytes.
+// The data lines; each line's bytes are decoded straight into the target
+// file's buffer.
 template <class Lines>
 void DecodeBody(Console& console, Lines& lines, OutputFile& target, double size, double remaining) {
     UuProgress progress(console);
-    std::uint8_t bytes[kUuLineBytes];
     for (;;) {
         std::string_view line = lines.ReadLine();
         remaining -= static_cast<double>(line.size() + 2);
         progress.Show(remaining, size);
         if (line == "`") break;
-        const int n = DecodeLineTo(line, bytes);
-        target.Write(
-            std::string_view(reinterpret_cast<const char*>(bytes), static_cast<std::size_t>(n)));
+        auto* bytes = reinterpret_cast<std::uint8_t*>(target.Room(kUuLineBytes));
+        target.Commit(static_cast<std::size_t>(DecodeLineTo(line, bytes)));
         if (lines.AtEof()) break;
     }
     target.Flush();

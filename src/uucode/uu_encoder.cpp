@@ -80,14 +80,14 @@ struct EncodeRun {
 // The block itself: empty line, header, data lines, closing lines, each
 // ended as the message file ends its lines. The file buffers the lines.
 void WriteBlock(EncodeRun& run, OutputFile& out) {
-    out.SetLineEnd(run.state.MessageNewline());
+    const std::string_view lineEnd = run.state.MessageNewline();
+    out.SetLineEnd(lineEnd);
     out.WriteLine("");
     out.WriteLine(std::string("begin 644 ") + run.headerName.str());
     out.Flush();
     UuProgress progress(run.state.console);
     const long long total = run.source.size();
     long long remaining = total;
-    char line[61];
     for (;;) {
         int want = remaining < kUuLineBytes ? static_cast<int>(remaining) : kUuLineBytes;
         int n = 0;
@@ -101,8 +101,11 @@ void WriteBlock(EncodeRun& run, OutputFile& out) {
         // already one of count 0, and a second grave accent line makes other
         // decoders miss the "end" line and reject the block.
         if (n == 0) break;
-        const int length = EncodeLineTo(bytes, n, line);
-        out.WriteLine(std::string_view(line, static_cast<std::size_t>(length)));
+        // The line is made where the file's buffer sends it from.
+        char* line = out.Room(61 + lineEnd.size());
+        const auto length = static_cast<std::size_t>(EncodeLineTo(bytes, n, line));
+        std::memcpy(line + length, lineEnd.data(), lineEnd.size());
+        out.Commit(length + lineEnd.size());
         // The size taken at the start decides the end, as for a file of bytes.
         if (remaining <= 0) break;
     }

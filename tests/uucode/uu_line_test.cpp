@@ -94,5 +94,47 @@ TEST(UuLine, DecodingEdgeCases) {
     }
 }
 
+// Each character of a full line counts by the table wherever it stands,
+// whatever part of the decoder takes its group: every byte value at every
+// position, the rest of the line grave accents (0).
+TEST(UuLine, EveryCharacterCountsByTheTableAtEveryPosition) {
+    for (int position = 1; position <= 60; ++position) {
+        for (int c = 0; c < 256; ++c) {
+            std::string line = "M" + std::string(60, '`');
+            line[static_cast<std::size_t>(position)] = static_cast<char>(c);
+            // The character's six bits at its place in the 360 bits.
+            std::string expected(45, '\0');
+            const int firstBit = 6 * (position - 1);
+            for (int bit = 0; bit < 6; ++bit)
+                if (UuValue[static_cast<std::uint8_t>(c)] >> (5 - bit) & 1)
+                    expected[static_cast<std::size_t>((firstBit + bit) / 8)] |=
+                        static_cast<char>(0x80 >> ((firstBit + bit) % 8));
+            UuBytes bytes{};
+            ASSERT_EQ(DecodeLine(line, bytes), 45);
+            ASSERT_EQ(std::string(reinterpret_cast<const char*>(bytes.data()), 45), expected)
+                << "character " << c << " at " << position;
+        }
+    }
+}
+
+// Every 6-bit value at every place of a full line comes out as its
+// character, the rest grave accents.
+TEST(UuLine, EveryValueEncodesAsItsCharacterAtEveryPosition) {
+    for (int place = 0; place < 60; ++place) {
+        for (int value = 0; value < 64; ++value) {
+            UuBytes bytes{};
+            const int firstBit = 6 * place;
+            for (int bit = 0; bit < 6; ++bit)
+                if (value >> (5 - bit) & 1)
+                    bytes[static_cast<std::size_t>((firstBit + bit) / 8)] |=
+                        static_cast<std::uint8_t>(0x80 >> ((firstBit + bit) % 8));
+            std::string expected = "M" + std::string(60, '`');
+            expected[static_cast<std::size_t>(place + 1)] = UuAlphabet[value];
+            ASSERT_EQ(EncodeLine(bytes, 45).str(), expected)
+                << "value " << value << " at " << place;
+        }
+    }
+}
+
 }  // namespace
 }  // namespace tolma
