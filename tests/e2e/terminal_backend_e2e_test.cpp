@@ -48,7 +48,9 @@ TEST(TerminalBackend, ChildRunsKeysAndTheWayOut) {
     EXPECT_EQ(results["run2"], "started:0 status:0 error:2 cursor:11,10");
     EXPECT_EQ(results["run3"], "started:0 status:0 error:5 cursor:11,10");
     EXPECT_EQ(results["run4"], "started:1 status:265 error:0 cursor:11,10");
-    // A bell written to the screen rings the terminal's bell.
+    // A bell written to the screen rings the terminal's bell. It follows
+    // READY on the screen and may reach the terminal in a later read.
+    session.WaitUntil([&] { return session.Bells() > 0; }, 2000);
     EXPECT_EQ(session.Bells(), 1);
 
     // Keys as a terminal sends them; a lone Esc is settled by its timeout.
