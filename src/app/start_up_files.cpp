@@ -1,7 +1,9 @@
 #include "app/start_up_files.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "app/exit_status.h"
 #include "console/file.h"
@@ -45,39 +47,93 @@ bool HoldsNothing(const std::string& message) {
     return file.Read(bytes, 2) == 2 && bytes[0] == '\r' && bytes[1] == '\n';
 }
 
-// The first free name TOLMA001.TMP, TOLMA002.TMP, ...; empty when none is.
-std::string FreeKeepName() {
+// Reads until `size` bytes are in or the file ends; answers how many.
+std::size_t ReadUpTo(File& file, char* into, std::size_t size) {
+    std::size_t got = 0;
+    while (got < size) {
+        std::size_t n = file.Read(into + got, size - got);
+        if (n == 0) break;
+        got += n;
+    }
+    return got;
+}
+
+// True when both files can be read and hold the same bytes.
+bool SameBytes(const std::string& a, const std::string& b) {
+    File first = File::TryOpen(a), second = File::TryOpen(b);
+    if (!first.IsOpen() || !second.IsOpen() || first.Size() != second.Size()) return false;
+    std::vector<char> x(1 << 16), y(1 << 16);
+    for (;;) {
+        std::size_t n = ReadUpTo(first, x.data(), x.size());
+        if (ReadUpTo(second, y.data(), y.size()) != n) return false;
+        if (n == 0) return true;
+        if (!std::equal(x.begin(), x.begin() + static_cast<std::ptrdiff_t>(n), y.begin()))
+            return false;
+    }
+}
+
+// The directory part of a path with its separator; empty for a bare name.
+std::string DirectoryPart(const std::string& path) {
+    std::string::size_type cut = path.find_last_of(std::string("/") + platform::PathSeparator());
+    return cut == std::string::npos ? std::string() : path.substr(0, cut + 1);
+}
+
+// The first free name TOLMA001.TMP, TOLMA002.TMP, ... in `directory` (empty:
+// the current one); empty when none is.
+std::string FreeKeepName(const std::string& directory) {
     for (int n = 1; n <= 999; ++n) {
         char name[16];
         std::snprintf(name, sizeof name, "TOLMA%03d.TMP", n);
-        if (platform::KindOf(name) == platform::EntryKind::Missing) return name;
+        std::string path = directory + name;
+        if (platform::KindOf(path) == platform::EntryKind::Missing) return path;
     }
     return std::string();
 }
 
-void PutWorkFileBack(RunState& state, const std::string& message) {
+// `left` (TOLMA.TMP, or a scratch file beside the message) holds what may
+// be the only copy of the message: it takes the message's name.
+void PutLeftFileBack(RunState& state, const std::string& left, const std::string& message) {
     // One replace whatever the message's file system: the message file
     // never holds part of the text.
-    RewriteFile(message, [](OutputFile& out) { CopyBytes(kWorkFile, out); });
-    EraseFile(kWorkFile);
+    RewriteFile(message, [&](OutputFile& out) { CopyBytes(left, out); });
+    EraseFile(left);
     Console& console = state.console;
     console.ClrScr();
-    PipeWriteLn(console,
-                std::string("|14A run that did not end left the message in ") + kWorkFile + "|07.");
+    PipeWriteLn(console, "|14A run that did not end left the message in |15" + left + "|07.");
     PipeWriteLn(console, "|07It has been put back as |15" + message + "|07.");
     WaitForEnterScreen(console);
 }
 
-void KeepWorkFileAside(RunState& state) {
-    std::string keep = FreeKeepName();
-    if (keep.empty() || platform::MoveNoReplace(kWorkFile, keep) != platform::MoveResult::Moved)
+// The message file holds text of its own: `left` is kept beside it under a
+// free name that no later run takes for a work file.
+void KeepLeftFileAside(RunState& state, const std::string& left) {
+    std::string keep = FreeKeepName(DirectoryPart(left));
+    if (keep.empty() || platform::MoveNoReplace(left, keep) != platform::MoveResult::Moved)
         ThrowIoError(EACCES, IoDirection::Write);
     Console& console = state.console;
     console.ClrScr();
-    PipeWriteLn(console, std::string("|14A run that did not end left ") + kWorkFile +
-                             "|07, which may hold a message.");
+    PipeWriteLn(console,
+                "|14A run that did not end left |15" + left + "|07, which may hold a message.");
     PipeWriteLn(console, "|07It has been kept as |15" + keep + "|07; nothing was erased.");
     WaitForEnterScreen(console);
+}
+
+// A scratch file a run left beside the message: the message as it came
+// before the start-up decryption, or a new version (whole or cut short) a
+// rewrite had not yet put in the message's place. Nothing tells these
+// apart, so the rule that recovers TOLMA.TMP holds: a copy that holds
+// nothing new goes, the message's name takes it where that name holds
+// nothing, and otherwise it is kept aside and the user told.
+void RecoverScratchFile(RunState& state, const std::string& scratch, const std::string& message) {
+    if (platform::KindOf(scratch) != platform::EntryKind::Regular || SizeOf(scratch) == 0 ||
+        SameBytes(scratch, message)) {
+        platform::DeleteFile(scratch);
+        return;
+    }
+    if (HoldsNothing(message))
+        PutLeftFileBack(state, scratch, message);
+    else
+        KeepLeftFileAside(state, scratch);
 }
 
 }  // namespace
@@ -108,17 +164,29 @@ void RefuseWorkFileAsMessage(RunState& state) {
 }
 
 void RecoverWorkFile(RunState& state) {
+    const std::string message = state.MessageFileName.str();
+    // The scratch files first: while the start-up decryption worked, the
+    // message as it came lay only in one of them, and TOLMA.TMP held its
+    // quote-stripped rewrite.
+    const std::string home = platform::ResolvedPath(message);
+    for (const std::string& scratch : platform::ScratchFilesBeside(home))
+        RecoverScratchFile(state, scratch, home);
+    // A copy on its way into TOLMA.TMP (a move by copying) never is the only
+    // copy: the message keeps its name until the copy has taken the work
+    // file's.
+    for (const std::string& scratch : platform::ScratchFilesBeside(kWorkFile))
+        platform::DeleteFile(scratch);
+
     platform::EntryKind kind = platform::KindOf(kWorkFile);
     if (kind == platform::EntryKind::Missing || kind == platform::EntryKind::Directory) return;
     if (kind != platform::EntryKind::Regular || SizeOf(kWorkFile) == 0) {
         EraseFile(kWorkFile);
         return;
     }
-    const std::string message = state.MessageFileName.str();
     if (HoldsNothing(message))
-        PutWorkFileBack(state, message);
+        PutLeftFileBack(state, kWorkFile, message);
     else
-        KeepWorkFileAside(state);
+        KeepLeftFileAside(state, kWorkFile);
 }
 
 }  // namespace tolma

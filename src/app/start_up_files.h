@@ -19,10 +19,13 @@ DirectoryLock LockWorkingDirectory(RunState& state);
 void RefuseWorkFileAsMessage(RunState& state);
 
 // A TOLMA.TMP found at start may be the only copy of a message (a run killed
-// while PGP worked). When the message file is missing or empty, TOLMA.TMP is
-// put back as the message; otherwise it is kept under a free name. Either
-// way the user is told. A TOLMA.TMP that holds nothing, or is no regular
-// file, is removed (a link itself, never what it points to).
+// while PGP worked), and so may a scratch file of the program's beside the
+// message (a run killed during a rewrite or the start-up decryption). Each
+// one, scratch files first: when the message file is missing or empty, it
+// is put back as the message; otherwise it is kept under a free name. Either
+// way the user is told. One that holds nothing (or, a scratch file, the
+// message's own bytes), or is no regular file, is removed (a link itself,
+// never what it points to).
 void RecoverWorkFile(RunState& state);
 
 }  // namespace tolma

@@ -42,6 +42,12 @@ FileHandle CreateNew(const std::string& name, bool ownerOnly);
 // Creates a new, uniquely named owner-only file in the directory of
 // `beside`; sets `path` to its name. Returns kNoFile with errno set.
 FileHandle CreateUniqueBeside(const std::string& beside, std::string& path);
+// The files CreateUniqueBeside made beside `target` that are still there (a
+// run that did not end leaves them), in name order. Only names that carry
+// `target`'s own name are answered, so another file's scratch files in the
+// same directory are never taken; a host whose unique names do not carry
+// it answers none.
+std::vector<std::string> ScratchFilesBeside(const std::string& target);
 
 // Reads up to `size` bytes; answers how many (0 at the end), -1 on failure.
 long long ReadHandle(FileHandle file, void* into, std::size_t size);

@@ -19,6 +19,8 @@
 //                      (a disk that stays full)
 //   TOLMA_FAULT_TRACE  file that gets one line "number operation path" per
 //                      counted call
+//   TOLMA_FAULT_KILL   1: the chosen call kills the process (SIGKILL) before
+//                      it does its work, as a power loss would stop it there
 //
 // The settings are read once and removed from the environment, so that
 // child programs run clean.
@@ -27,6 +29,7 @@
 #include <errno.h>
 #include <fcntl.h>
 #include <limits.h>
+#include <signal.h>
 #include <stdarg.h>
 #include <stdio.h>
 #include <stdio_ext.h>
@@ -56,6 +59,7 @@ static struct {
     long failAt;
     int error;
     int sticky;
+    int kill;
     int stuck[kOps];
     long count;
     int traceFd;
@@ -140,6 +144,8 @@ __attribute__((constructor)) static void FaultInit(void) {
         fault.error = ParseErrno(getenv("TOLMA_FAULT_ERRNO"));
         const char* sticky = getenv("TOLMA_FAULT_STICKY");
         fault.sticky = sticky && sticky[0] == '1';
+        const char* killText = getenv("TOLMA_FAULT_KILL");
+        fault.kill = killText && killText[0] == '1';
         const char* trace = getenv("TOLMA_FAULT_TRACE");
         if (trace && *trace)
             fault.traceFd = R(open)(trace, O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
@@ -151,6 +157,7 @@ __attribute__((constructor)) static void FaultInit(void) {
     unsetenv("TOLMA_FAULT_ERRNO");
     unsetenv("TOLMA_FAULT_STICKY");
     unsetenv("TOLMA_FAULT_TRACE");
+    unsetenv("TOLMA_FAULT_KILL");
     unsetenv("LD_PRELOAD");
 }
 
@@ -207,6 +214,7 @@ static int Counted(enum Operation op, const char* path) {
     Trace(number, op, path);
     if (fault.stuck[op]) return 1;
     if (fault.failAt > 0 && number == fault.failAt) {
+        if (fault.kill) kill(fault.pid, SIGKILL);
         if (fault.sticky) fault.stuck[op] = 1;
         return 1;
     }

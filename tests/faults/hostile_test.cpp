@@ -321,7 +321,7 @@ TEST(HostileLater, ASecondCopyInTheDirectoryTouchesNothing) {
 // an operation, then a second start: the user gets the message back, either
 // under its own name or, where something else holds that name, kept under a
 // free name and told so.
-enum class Operation { Sign, Encrypt, Decrypt };
+enum class Operation { Sign, Encrypt, Decrypt, DecryptOnStart };
 enum class Step { PgpWaiting, PgpHalfWritten, ErrorReport };
 
 struct KillCase {
@@ -330,7 +330,7 @@ struct KillCase {
 };
 
 std::string KillName(const KillCase& c) {
-    static const char* const operations[] = {"Sign", "Encrypt", "Decrypt"};
+    static const char* const operations[] = {"Sign", "Encrypt", "Decrypt", "DecryptOnStart"};
     static const char* const steps[] = {"WhilePgpWaits", "AfterPgpWroteHalf", "AtErrorReport"};
     return std::string(operations[static_cast<int>(c.operation)]) + steps[static_cast<int>(c.step)];
 }
@@ -343,23 +343,34 @@ class KilledRun : public ::testing::TestWithParam<KillCase> {};
 
 TEST_P(KilledRun, TheNextStartGivesTheMessageBack) {
     const KillCase& c = GetParam();
-    const std::string old = c.operation == Operation::Decrypt ? FakeEncrypted(kText) : kText;
+    // The start-up check decrypts a quoted encrypted reply: the message as
+    // it came is kept beside it while TOLMA.TMP holds its stripped copy.
+    const bool onStart = c.operation == Operation::DecryptOnStart;
+    const std::string old = c.operation == Operation::Decrypt ? FakeEncrypted(kText)
+                            : onStart ? "You wrote:\r\n" + Prefixed(" JD> ", FakeEncrypted(kText))
+                                      : kText;
     const char* option = c.operation == Operation::Sign      ? "/S"
                          : c.operation == Operation::Encrypt ? "/N"
                                                              : "/D";
     Scenario scenario;
     scenario.setup = [&](const Layout& layout) {
-        WriteConfig(layout, ConfigFields{});
+        ConfigFields config;
+        config.AutoDetect = onStart;
+        WriteConfig(layout, config);
         WriteBytes(layout.Work("MSG.TXT"), old);
     };
     Layout layout = PrepareLayout(scenario, 0);
     PtyRequest request;
-    request.argv = {ProgramIn(layout, "tolma"), "MSG.TXT", option};
+    request.argv = {ProgramIn(layout, "tolma"), "MSG.TXT"};
+    if (onStart)
+        request.responders.push_back({"Decrypt?", "y"});
+    else
+        request.argv.push_back(option);
     request.cwd = layout.work;
     request.env = {{"FAULT_PGP", c.step == Step::PgpWaiting       ? "wait"
                                  : c.step == Step::PgpHalfWritten ? "wait-partial"
                                                                   : "fail-partial"}};
-    request.responders = {{"Enter Recipients Name", "bob\r"}};
+    request.responders.push_back({"Enter Recipients Name", "bob\r"});
     bool killed = false;
     request.onTick = [&](PtyRun& run) {
         if (killed) return;
@@ -377,27 +388,41 @@ TEST_P(KilledRun, TheNextStartGivesTheMessageBack) {
     PtyResult first = RunOnPty(request);
     ASSERT_TRUE(killed) << first.screen;
 
+    // The second start asks nothing of its own.
+    WriteConfig(layout, ConfigFields{});
     PtyRequest again;
     again.argv = {ProgramIn(layout, "tolma"), "MSG.TXT"};
     again.cwd = layout.work;
     again.responders = kAnswers;
+    // Every screen shown (the terminal gets only what changed).
+    std::string seen, last;
+    again.onTick = [&](PtyRun& run) {
+        if (run.screen != last) seen += last = run.screen;
+    };
     PtyResult second = RunOnPty(again);
     ASSERT_FALSE(second.timedOut) << second.screen;
     EXPECT_EQ(second.exitCode, 0) << second.screen;
     std::optional<std::string> message = ReadIfExists(layout.Work("MSG.TXT"));
-    std::optional<std::string> kept = ReadIfExists(layout.Work("TOLMA001.TMP"));
-    EXPECT_TRUE(message == old || kept == old)
+    bool kept = false;
+    for (const char* name : {"TOLMA001.TMP", "TOLMA002.TMP", "TOLMA003.TMP"}) {
+        std::optional<std::string> copy = ReadIfExists(layout.Work(name));
+        if (!copy) continue;
+        kept = kept || copy == old;
+        EXPECT_NE(seen.find(name), std::string::npos) << name << " kept untold";
+    }
+    EXPECT_TRUE(message == old || kept)
         << "the message is neither in MSG.TXT (" << message.value_or("missing").size()
         << " bytes) nor kept aside";
-    if (kept) {
-        EXPECT_NE(second.output.find("TOLMA001.TMP"), std::string::npos);
-    }
     EXPECT_FALSE(fs::exists(layout.Work("TOLMA.TMP")));
+    for (const auto& entry : fs::directory_iterator(layout.work))
+        EXPECT_NE(entry.path().filename().string().rfind(".tolma-", 0), 0u)
+            << entry.path().filename() << " left beside the message";
 }
 
 std::vector<KillCase> KillCases() {
     std::vector<KillCase> cases;
-    for (Operation operation : {Operation::Sign, Operation::Encrypt, Operation::Decrypt})
+    for (Operation operation :
+         {Operation::Sign, Operation::Encrypt, Operation::Decrypt, Operation::DecryptOnStart})
         for (Step step : {Step::PgpWaiting, Step::PgpHalfWritten, Step::ErrorReport})
             cases.push_back({operation, step});
     return cases;

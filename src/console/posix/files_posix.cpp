@@ -9,11 +9,13 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "console/platform.h"
@@ -70,18 +72,56 @@ FileHandle CreateNew(const std::string& name, bool ownerOnly) {
     return fd < 0 ? kNoFile : fd;
 }
 
+namespace {
+
+// A scratch file's name carries its target's, so a later start can take the
+// ones a run on this file left and no other file's (mail readers keep every
+// message in one /tmp): ".tolma-" + the target's name + "-" + six letters.
+constexpr std::string_view kScratchStem = ".tolma-";
+constexpr std::size_t kUniqueLetters = 6;
+
+// The directory part of `target` (with its slash) and the scratch names'
+// common start in it; the target's name is cut where the whole name would
+// pass the file system's limit.
+void ScratchPrefix(const std::string& target, std::string& dir, std::string& start) {
+    std::string::size_type slash = target.rfind('/');
+    dir = slash == std::string::npos ? std::string() : target.substr(0, slash + 1);
+    std::string base = slash == std::string::npos ? target : target.substr(slash + 1);
+    const std::size_t room = NAME_MAX - kScratchStem.size() - 1 - kUniqueLetters;
+    if (base.size() > room) base.resize(room);
+    start = std::string(kScratchStem) + base + "-";
+}
+
+}  // namespace
+
 FileHandle CreateUniqueBeside(const std::string& beside, std::string& path) {
-    std::string::size_type slash = beside.rfind('/');
-    std::string dir = slash == std::string::npos ? std::string() : beside.substr(0, slash + 1);
+    std::string dir, start;
+    ScratchPrefix(beside, dir, start);
     // mkstemp creates with O_EXCL and mode 0600; a name it made cannot be a
     // link someone left.
-    std::string pattern = dir + ".tolma-XXXXXX";
+    std::string pattern = dir + start + std::string(kUniqueLetters, 'X');
     std::vector<char> name(pattern.begin(), pattern.end());
     name.push_back('\0');
     int fd = ::mkostemp(name.data(), O_CLOEXEC);
     if (fd < 0) return kNoFile;
     path.assign(name.data());
     return fd;
+}
+
+std::vector<std::string> ScratchFilesBeside(const std::string& target) {
+    std::string dir, start;
+    ScratchPrefix(target, dir, start);
+    std::vector<std::string> found;
+    DIR* listing = ::opendir(dir.empty() ? "." : dir.c_str());
+    if (!listing) return found;
+    while (dirent* entry = ::readdir(listing)) {
+        std::string_view name = entry->d_name;
+        if (name.size() == start.size() + kUniqueLetters && name.substr(0, start.size()) == start)
+            found.push_back(dir + std::string(name));
+    }
+    ::closedir(listing);
+    std::sort(found.begin(), found.end());
+    return found;
 }
 
 long long ReadHandle(FileHandle file, void* into, std::size_t size) {

@@ -155,6 +155,12 @@ FileHandle CreateUniqueBeside(const std::string& beside, std::string& path) {
     return AsFile(handle);
 }
 
+std::vector<std::string> ScratchFilesBeside(const std::string&) {
+    // The system's unique names ("TOL" and four hex digits) do not carry the
+    // target's name, so another message's scratch files cannot be told apart.
+    return {};
+}
+
 long long ReadHandle(FileHandle file, void* into, std::size_t size) {
     DWORD got = 0;
     DWORD want = size > 0x40000000 ? 0x40000000 : static_cast<DWORD>(size);
