@@ -19,7 +19,8 @@ TEST(TagDirectoryNames, ThePickersListAndOpenTheDirectoryOfTheHostsForm) {
         const char* onDisk;  // "tü" as the host names it
     } cases[] = {
         {HostText::Utf8, "t\xC3\xBC"},
-        {HostText::Bytes, "t\x81"},  // today's bytes
+        // Today's bytes.
+        {HostText::Bytes, "t\x81"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.onDisk);
