@@ -74,7 +74,29 @@ HostCharacter NextCharacter(std::string_view text, HostText host) {
     return {length, codePoint, IsWideCharacter(codePoint)};
 }
 
+struct AnsiTable {
+    AnsiForms forms;
+    bool given = false;
+};
+
+AnsiTable& Ansi() {
+    static AnsiTable table;
+    return table;
+}
+
+// Without forms given (no Win32 backend), the byte stays itself.
+std::string AnsiFormOf(unsigned char byte) {
+    const AnsiTable& table = Ansi();
+    if (!table.given) return std::string(1, static_cast<char>(byte));
+    const std::string& form = table.forms[byte - 0x80];
+    return form.empty() ? std::string("?") : form;
+}
+
 }  // namespace
+
+void UseAnsiForms(const AnsiForms& forms) {
+    Ansi() = {forms, true};
+}
 
 std::size_t Utf8SequenceAt(std::string_view bytes, char32_t& codePoint) {
     if (bytes.empty()) return 0;
@@ -105,7 +127,7 @@ bool IsWideCharacter(char32_t codePoint) {
 }
 
 std::string ScreenForm(std::string_view text, HostText host) {
-    if (host == HostText::Bytes) return std::string(text);
+    if (host != HostText::Utf8) return std::string(text);
     std::string cells;
     cells.reserve(text.size());
     while (!text.empty()) {
@@ -129,14 +151,14 @@ std::size_t CharacterLength(std::string_view text, HostText host) {
 }
 
 std::size_t CharacterCount(std::string_view text, HostText host) {
-    if (host == HostText::Bytes) return text.size();
+    if (host != HostText::Utf8) return text.size();
     std::size_t count = 0;
     for (; !text.empty(); ++count) text.remove_prefix(NextCharacter(text, host).bytes);
     return count;
 }
 
 std::size_t BytesForCells(std::string_view text, std::size_t cells, HostText host) {
-    if (host == HostText::Bytes) return text.size() < cells ? text.size() : cells;
+    if (host != HostText::Utf8) return text.size() < cells ? text.size() : cells;
     std::size_t used = 0, at = 0;
     while (at < text.size()) {
         const HostCharacter c = NextCharacter(text.substr(at), host);
@@ -156,15 +178,20 @@ std::string HostForm(std::string_view cp437, HostText host) {
         const auto byte = static_cast<unsigned char>(c);
         if (byte < 0x80)
             out += c;
-        else
+        else if (host == HostText::Utf8)
             cp437::AppendUtf8(out, cp437::Glyph(byte));
+        else
+            out += AnsiFormOf(byte);
     }
     return out;
 }
 
 std::string HostFormCut(std::string_view cp437, HostText host, std::size_t limit) {
     std::string out = HostForm(cp437, host);
-    out.resize(CharacterCut(out, limit));
+    if (host == HostText::Utf8)
+        out.resize(CharacterCut(out, limit));
+    else if (out.size() > limit)
+        out.resize(limit);
     return out;
 }
 

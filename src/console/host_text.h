@@ -6,6 +6,7 @@
 // every byte passes as it is.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -16,7 +17,18 @@ namespace tolma {
 enum class HostText {
     Bytes,  // every byte is one character, as on a PC
     Utf8,   // the locale says UTF-8
+    // Windows with a code page other than UTF-8: file text is code page 437
+    // bytes as on a PC, typed characters enter the fields as their code page
+    // 437 codes, and text that leaves takes the ANSI code page, which the
+    // system's file and process calls read (AnsiForms).
+    Ansi,
 };
+
+// The ANSI code page's bytes for each code page 437 byte 80h-FFh, "" where
+// it has no such character. The Win32 backend gives them once, at start,
+// from the system's tables: a fact of the host, like its path separator.
+using AnsiForms = std::array<std::string, 128>;
+void UseAnsiForms(const AnsiForms& forms);
 
 // Cells shown for a character code page 437 does not have, and the pair
 // shown for a wide (East Asian) one, which takes two cells as on a terminal.
@@ -54,7 +66,9 @@ inline std::string_view CutToCells(std::string_view text, std::size_t cells, Hos
 }
 
 // Code page 437 text in the host's form: on a UTF-8 host every byte above
-// 127 becomes the UTF-8 of its character; otherwise the bytes as they are.
+// 127 becomes the UTF-8 of its character; on an ANSI host its ANSI code
+// page bytes ("?" for a character that code page lacks, which no file name
+// holds); otherwise the bytes as they are.
 std::string HostForm(std::string_view cp437, HostText host);
 
 // Code page 437 text in the host's form, cut at a character to fit `limit`

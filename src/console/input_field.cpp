@@ -8,11 +8,11 @@ namespace tolma {
 namespace {
 
 // The characters a field takes: Tab and the printable ASCII range, and on a
-// UTF-8 host the code page 437 letters and signs a typed character stands
-// for (the key decoder turns only those into codes above 127). Every other
+// UTF-8 or ANSI host the code page 437 letters and signs a typed character
+// stands for (the key decoders turn only those into codes above 127). Every other
 // code (Esc among them) is ignored.
 bool IsFieldCharacter(std::uint8_t key, HostText host) {
-    if (host == HostText::Utf8 && key >= 128) return true;
+    if (host != HostText::Bytes && key >= 128) return true;
     return key == kTabKey || (key >= 32 && key <= 126);
 }
 

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "console/input_field.h"
 #include "console/posix/host_locale.h"
 #include "console/text_file.h"
 #include "support/scratch_dir.h"
@@ -156,6 +157,28 @@ TEST(HostText, TextLinesAreCutBeforeACharacterThatCrossesThe255Cut) {
             EXPECT_EQ(reader.ReadLine().str(), c.line.substr(0, length));
             EXPECT_EQ(reader.ReadLine().str(), "next");
         }
+    }
+}
+
+// Windows outside UTF-8: file text stays code page 437 bytes, what leaves
+// takes the ANSI code page (here a piece of 1252: ü, é, and no ═).
+TEST(HostText, Cp437TextLeavesInTheAnsiCodePageOnAnAnsiHost) {
+    AnsiForms forms;
+    forms[0x81 - 0x80] = "\xFC";
+    forms[0x82 - 0x80] = "\xE9";
+    UseAnsiForms(forms);
+    EXPECT_EQ(HostForm("J\x81rgen \x82\xCD", HostText::Ansi), "J\xFCrgen \xE9?");
+    EXPECT_EQ(HostFormCut("\x81\x81\x81", HostText::Ansi, 2), "\xFC\xFC");
+    EXPECT_EQ(ScreenForm("\xC3\xBC\xFC", HostText::Ansi), "\xC3\xBC\xFC");
+    EXPECT_EQ(CharacterCount("\xC3\xBC", HostText::Ansi), 2u);
+    EXPECT_EQ(BytesForCells("\xC3\xBC\xFC", 2, HostText::Ansi), 2u);
+    // Typed characters with a code page 437 form enter the fields.
+    for (HostText host : {HostText::Ansi, HostText::Utf8, HostText::Bytes}) {
+        test::TestRun run;
+        run.console.SetHostText(host);
+        run.backend.Type("J\x81r\r");
+        EXPECT_EQ(InputField(run.console, 10, 2, 3, 15, 9, '.'),
+                  host == HostText::Bytes ? "Jr" : "J\x81r");
     }
 }
 

@@ -355,5 +355,39 @@ TEST_F(Wine, KeyringListingScrollsUnderTheSeparatorAndCanBeReadAgain) {
     }
 }
 
+// The system's file and process calls read the ANSI code page (1252 here):
+// typed and configured text leaves in its form, so PGP.EXE gets "Jürgen" as
+// the ANSI bytes of it and a configured signature file with ü is found.
+TEST_F(Wine, TypedAndConfiguredTextLeavesInTheAnsiCodePage) {
+    ConfigRecord record = test::QuietConfig();
+    record.UserName = "M\x81LLER";  // code page 437, as TOLMA.CFG holds it
+    record.PgpPath = "P:\\";
+    record.EditorPath = "P:\\PGP.EXE";
+    record.SignatureFile = "GR\x81N.SIG";
+    test::WriteConfigFile("TOLMA.CFG", record);
+    WriteFile("GR\xC3\xBCN.SIG", "-- \r\n");  // what Windows names "GRüN.SIG"
+    WriteFile("MSG.TXT", "Hello\r\n");
+    PtyOptions options = Tolma32({"/CTOLMA.CFG", "MSG.TXT"}, dir.path());
+    options.environment.push_back({"LANG", "C.UTF-8"});
+    PtySession session(options);
+    // No report of a missing signature file comes first.
+    ASSERT_TRUE(session.WaitForText("Selection", kStartMs)) << session.ScreenText();
+    session.SendKeys("2");
+    ASSERT_TRUE(session.WaitForText("Enter Recipients Name:")) << session.ScreenText();
+    session.SendKeys("J\xC3\xBCrgen\r");
+    ASSERT_TRUE(session.WaitForText("press Enter", kStartMs)) << session.ScreenText();
+    EXPECT_NE(session.ScreenText().find("\"J\xC3\xBCrgen\""), std::string::npos)
+        << session.ScreenText();
+    session.WaitForQuiet(500);
+    session.SendKeys(e2e::keys::kEnter);
+    ASSERT_TRUE(session.WaitForText("Selection", kStartMs)) << session.ScreenText();
+    const std::string log = ReadFile("PGPLOG.TXT");
+    EXPECT_NE(log.find("ARG [J\xFCrgen]\r\nARG [-u]\r\nARG [M\xFCLLER]\r\n"), std::string::npos)
+        << log;
+    session.SendKeys(e2e::keys::kEsc);
+    e2e::ExitStatus status = session.WaitForExit(kStartMs);
+    EXPECT_TRUE(status.exited && status.code == 0) << session.ScreenText();
+}
+
 }  // namespace
 }  // namespace tolma

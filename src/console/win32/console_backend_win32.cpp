@@ -46,6 +46,25 @@ DWORD RawInputMode(DWORD saved) {
                                        ENABLE_MOUSE_INPUT | 0x0200 /* VIRTUAL_TERMINAL_INPUT */);
 }
 
+// The file and process calls (the "A" forms) read names and command lines
+// in the ANSI code page. Where that is UTF-8 the host is a UTF-8 host like
+// any other; elsewhere file text stays code page 437 as on a PC and what
+// leaves the program takes the ANSI code page's form of each character.
+HostText ChooseHostText(const win32::Glyphs& glyphs) {
+    if (::GetACP() == CP_UTF8) return HostText::Utf8;
+    AnsiForms forms;
+    for (int byte = 0x80; byte <= 0xFF; ++byte) {
+        const WCHAR character = glyphs.Shown(static_cast<std::uint8_t>(byte));
+        char bytes[8];
+        BOOL lacking = FALSE;
+        const int length = ::WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, &character, 1, bytes,
+                                                 sizeof bytes, nullptr, &lacking);
+        if (length > 0 && !lacking) forms[byte - 0x80].assign(bytes, length);
+    }
+    UseAnsiForms(forms);
+    return HostText::Ansi;
+}
+
 class Win32ConsoleBackend : public Backend {
   public:
     Win32ConsoleBackend();
@@ -60,6 +79,7 @@ class Win32ConsoleBackend : public Backend {
     ChildResult RunInScreen(const std::string& path, const std::vector<std::string>& args,
                             Screen& screen) override;
     std::vector<std::string> LastChildText() override { return lastChildText_; }
+    HostText hostText() const override { return host_; }
     DateTime Now() override;
     std::uint32_t TickCount() override { return ::GetTickCount(); }
 
@@ -80,6 +100,7 @@ class Win32ConsoleBackend : public Backend {
     DWORD savedInMode_ = 0;
     bool haveInMode_ = false;
     win32::Glyphs glyphs_;
+    HostText host_ = HostText::Bytes;
     // The top-left cell of the program's 80 x 25 screen in the console buffer.
     COORD origin_{0, 0};
     // What the console shows, so only changed cells are written.
@@ -110,6 +131,7 @@ Win32ConsoleBackend::Win32ConsoleBackend() {
         startSize_ = cursor.dwSize;
     FindOrigin();
     win32::InstallCtrlHandler();
+    host_ = ChooseHostText(glyphs_);
 }
 
 Win32ConsoleBackend::~Win32ConsoleBackend() {
