@@ -4,6 +4,7 @@
 #include <string>
 
 #include "console/file.h"
+#include "console/line_start_search.h"
 #include "console/pipe_write.h"
 #include "console/platform.h"
 #include "console/text_file.h"
@@ -34,6 +35,43 @@ void WritePidScratch(std::string_view pidLine) {
 
 }  // namespace
 
+namespace {
+
+// The old text into `out` after the PID line, read once: searched for a
+// line that begins with `tearTest` up to `keep` (the append point, the 1Ah
+// rule) on the way. The bytes from `keep` on stay only when such a line is
+// there (no tear line will follow them); answers whether it is.
+bool CopyAfterPidLine(const std::string& path, OutputFile& out, std::uint64_t keep,
+                      std::string_view tearTest) {
+    // The copy is synced when complete: it sets the disk writing every few
+    // megabytes, so the sync waits for the last of them only.
+    constexpr std::uint64_t kWritebackStep = 1 << 21;
+    LineStartSearch search(tearTest, platform::LoneLfEndsLine());
+    bool found = search.Take(0);
+    File in = File::Open(path);
+    std::uint64_t unsent = 0;
+    for (std::uint64_t at = 0;;) {
+        if (unsent >= kWritebackStep) {
+            platform::StartWriteback(out.file().handle());
+            unsent = 0;
+        }
+        const bool searching = at < keep;
+        if (!searching && !found) break;
+        std::size_t want = LineStartSearch::kBlock;
+        if (searching && keep - at < want) want = static_cast<std::size_t>(keep - at);
+        char* block = search.Next();
+        const std::size_t got = in.Read(block, want);
+        if (got == 0) break;
+        out.Write(std::string_view(block, got));
+        if (searching && !found) found = search.Take(got);
+        at += got;
+        unsent += got;
+    }
+    return found;
+}
+
+}  // namespace
+
 void AddKludgeLines(RunState& state, bool pid, bool tear, std::string_view lineEnd) {
     const std::string message = state.MessageFileName.str();
     if (!FileExists(message)) return;
@@ -43,17 +81,26 @@ void AddKludgeLines(RunState& state, bool pid, bool tear, std::string_view lineE
     pidLine.append(identity.pidText).append(lineEnd);
     const bool needPid = pid && !HasPidLine(message, identity.pidText);
     if (pid && !needPid) WritePidScratch(pidLine);
-    const bool needTear = tear && !HasLineStartingWith(message, identity.tearTest);
-    if (!needPid && !needTear) return;
     // The new message is made whole in a scratch file beside the message (so
     // the replace is one rename on its own file system) and synced once; a
     // copy cut short never replaces the message.
     const std::string path = platform::ResolvedPath(message);
-    const std::uint64_t keep = needTear ? AppendPosition(path) : UINT64_MAX;
+    if (needPid) {
+        // The message is rewritten anyway: one pass over it both copies it
+        // and looks for the tear line.
+        const std::uint64_t keep = tear ? AppendPosition(path) : 0;
+        RewriteFile(path, [&](OutputFile& out) {
+            out.Write(pidLine);
+            const bool hasTear = CopyAfterPidLine(path, out, keep, tear ? identity.tearTest : "");
+            if (!hasTear) out.Write(identity.tearLine);
+        });
+        return;
+    }
+    if (!tear || HasLineStartingWith(message, identity.tearTest)) return;
+    const std::uint64_t keep = AppendPosition(path);
     RewriteFile(path, [&](OutputFile& out) {
-        if (needPid) out.Write(pidLine);
         CopyBytes(path, out, keep);
-        if (needTear) out.Write(identity.tearLine);
+        out.Write(identity.tearLine);
     });
 }
 

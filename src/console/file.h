@@ -64,6 +64,6 @@ std::uint64_t AppendPosition(const std::string& name);
 
 // The one copy routine: the bytes of `in` from its position into `out`, in
 // blocks of `block` bytes, at most `limit` of them.
-void CopyBytes(File& in, File& out, std::uint64_t limit = UINT64_MAX, std::size_t block = 1 << 18);
+void CopyBytes(File& in, File& out, std::uint64_t limit = UINT64_MAX, std::size_t block = 1 << 16);
 
 }  // namespace tolma

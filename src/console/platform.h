@@ -55,7 +55,9 @@ long long ReadHandle(FileHandle file, void* into, std::size_t size);
 bool WriteHandle(FileHandle file, const void* from, std::size_t size);
 bool SeekHandle(FileHandle file, std::uint64_t position);
 // Copies up to `limit` bytes from `in`'s position to `out`'s inside the
-// system (no trip through the program's memory), until the end of `in`.
+// system (no trip through the program's memory), until the end of `in`,
+// setting the copied bytes on their way to the disk as it goes
+// (StartWriteback: every copy is synced when complete).
 // Answers the bytes copied; -1 with errno ENOSYS when the host cannot copy
 // so between these two files (nothing was copied then), -1 with another
 // errno on failure.
@@ -63,6 +65,11 @@ long long CopyRange(FileHandle in, FileHandle out, std::uint64_t limit);
 // The file's size, or -1 on failure.
 long long HandleSize(FileHandle file);
 bool SyncHandle(FileHandle file);
+// Sets what was written to the file on its way to the disk without waiting
+// for it, where the host can (Linux): a long copy that is synced when
+// complete then overlaps its writing with the disk's, and the sync waits
+// for the last part only. A no-op elsewhere; a failure shows in the sync.
+void StartWriteback(FileHandle file);
 bool TruncateHandle(FileHandle file, std::uint64_t size);
 // Closes; answers whether the close reported no error.
 bool CloseFile(FileHandle file);

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <filesystem>
 
+#include "console/line_start_search.h"
 #include "console/platform.h"
 #include "console/run_time_error.h"
 
@@ -247,60 +248,14 @@ void AppendToFileInPlace(const std::string& target, const std::function<void(Out
     }
 }
 
-namespace {
-
-// Whether the byte at `p` of `bytes` (the file's bytes from offset `base`)
-// begins a line: it follows a CR, or an LF that ends a line.
-bool AtLineStart(const char* bytes, std::size_t p, std::uint64_t base, bool loneLfEnds) {
-    if (base + p == 0) return true;
-    char before = bytes[p - 1];
-    if (before == '\r') return true;
-    if (before != '\n') return false;
-    return loneLfEnds || (base + p >= 2 && bytes[p - 2] == '\r');
-}
-
-}  // namespace
-
 bool HasLineStartingWith(const std::string& name, std::string_view text) {
-    if (text.empty()) return true;
-    constexpr std::size_t kScanBlock = 1 << 20;
-    const bool loneLfEnds = platform::LoneLfEndsLine();
+    LineStartSearch search(text, platform::LoneLfEndsLine());
+    if (search.Take(0)) return true;
     File file = File::Open(name);
-    std::vector<char> buffer(kScanBlock + text.size() + 2);
-    char* bytes = buffer.data();
-    std::uint64_t base = 0;  // the file offset of bytes[0]
-    std::size_t have = 0, from = 0;
-    bool atEnd = false;
-    while (!atEnd) {
-        std::size_t got = file.Read(bytes + have, kScanBlock);
-        if (got == 0) atEnd = true;
-        // The file ends at its first 1Ah.
-        if (const void* mark = std::memchr(bytes + have, kEndOfFile, got)) {
-            got = static_cast<std::size_t>(static_cast<const char*>(mark) - (bytes + have));
-            atEnd = true;
-        }
-        have += got;
-        std::size_t p = from;
-        while (p < have) {
-            const void* hit = std::memchr(bytes + p, text[0], have - p);
-            if (!hit) {
-                p = have;
-                break;
-            }
-            p = static_cast<std::size_t>(static_cast<const char*>(hit) - bytes);
-            if (p + text.size() > have) break;  // the rest comes with the next block
-            if (std::memcmp(bytes + p, text.data(), text.size()) == 0 &&
-                AtLineStart(bytes, p, base, loneLfEnds))
-                return true;
-            ++p;
-        }
-        // Kept for the next block: the two bytes that tell a line start, and
-        // a candidate that the block cut.
-        std::size_t keep = p >= 2 ? p - 2 : 0;
-        std::memmove(bytes, bytes + keep, have - keep);
-        base += keep;
-        have -= keep;
-        from = p - keep;
+    while (!search.Ended()) {
+        const std::size_t got = file.Read(search.Next(), LineStartSearch::kBlock);
+        if (search.Take(got)) return true;
+        if (got == 0) break;
     }
     return false;
 }

@@ -6,6 +6,7 @@
 
 #include <filesystem>
 #include <iterator>
+#include <vector>
 
 #include "console/run_time_error.h"
 #include "support/scratch_dir.h"
@@ -49,6 +50,39 @@ TEST(FinishRun, AddsTheKludgeLinesOnceAsConfigured) {
             FinishRun(tolma.state);
             EXPECT_EQ(ReadFile("MSG.TXT"), c.after) << "run " << run;
         }
+    }
+}
+
+// With a PID line to add, the message is read once, copied and searched for
+// the tear line together: a tear line is found wherever the reads cut it,
+// and the bytes after the append point stay exactly when no tear line is
+// added after them.
+TEST(FinishRun, BothLinesFromOnePassWhereverTheReadsCutTheText) {
+    const std::string notAtLineStart = "x" + kTear;
+    std::vector<KludgeCase> cases = {
+        {"BOTH", "Hello\r\n\x1a\x1a", kPid + "Hello\r\n" + kTear},
+        {"BOTH", "Hello\r\n" + kTear + "\r\n\x1a", kPid + "Hello\r\n" + kTear + "\r\n\x1a"},
+        {"PID", "Hello\r\n\x1a", kPid + "Hello\r\n\x1a"},
+        // After the first 1Ah nothing counts: the tear line there is text.
+        {"BOTH", "Hi\x1a\r\n" + kTear, kPid + "Hi\x1a\r\n" + kTear + kTear},
+    };
+    // A tear line (or text that is none) starting at every place around the
+    // end of the first 64 KB read.
+    for (std::size_t at = 65536 - kTear.size() - 2; at <= 65536 + 2; ++at) {
+        const std::string filler = std::string(at - 2, 'x') + "\r\n";
+        cases.push_back({"BOTH", filler + kTear + "\r\n", kPid + filler + kTear + "\r\n"});
+        const std::string none = std::string(at - 3, 'x') + "\r\n" + notAtLineStart;
+        cases.push_back({"BOTH", none, kPid + none + kTear});
+    }
+    for (const KludgeCase& c : cases) {
+        SCOPED_TRACE(std::string(c.kludge) + " on " + std::to_string(c.before.size()) + " bytes");
+        test::ScratchDir dir;
+        WriteFile("MSG.TXT", c.before);
+        test::TestRun tolma;
+        tolma.state.MessageFileName = "MSG.TXT";
+        tolma.state.config.KludgeLine = c.kludge;
+        FinishRun(tolma.state);
+        EXPECT_EQ(ReadFile("MSG.TXT"), c.after);
     }
 }
 

@@ -151,18 +151,16 @@ bool SeekHandle(FileHandle file, std::uint64_t position) {
 }
 
 long long CopyRange(FileHandle in, FileHandle out, std::uint64_t limit) {
-    // Pages that do not line up (a PID line put in front shifts every byte)
-    // are copied faster through memory than by the kernel's slow path.
-    off_t from = ::lseek(static_cast<int>(in), 0, SEEK_CUR);
-    off_t to = ::lseek(static_cast<int>(out), 0, SEEK_CUR);
-    if (from < 0 || to < 0 || from % 4096 != to % 4096) {
-        errno = ENOSYS;
-        return -1;
-    }
+    // Also where the pages do not line up (a PID line put in front shifts
+    // every byte): the system's copy moves each byte once, a copy through
+    // the program's memory twice. Every copy is synced when it is complete,
+    // so the disk is set writing each piece as soon as it is copied (on
+    // Linux): the sync then waits for the last pieces only.
+    constexpr std::size_t kPiece = 1u << 21;
     long long copied = 0;
     while (static_cast<std::uint64_t>(copied) < limit) {
         std::uint64_t left = limit - static_cast<std::uint64_t>(copied);
-        std::size_t want = left < (1u << 30) ? static_cast<std::size_t>(left) : (1u << 30);
+        std::size_t want = left < kPiece ? static_cast<std::size_t>(left) : kPiece;
         ssize_t n = ::copy_file_range(static_cast<int>(in), nullptr, static_cast<int>(out), nullptr,
                                       want, 0);
         if (n == 0) break;
@@ -177,6 +175,7 @@ long long CopyRange(FileHandle in, FileHandle out, std::uint64_t limit) {
             return -1;
         }
         copied += n;
+        StartWriteback(out);
     }
     return copied;
 }
@@ -189,6 +188,14 @@ long long HandleSize(FileHandle file) {
 
 bool SyncHandle(FileHandle file) {
     return ::fsync(static_cast<int>(file)) == 0;
+}
+
+void StartWriteback(FileHandle file) {
+#if defined(__linux__)
+    ::sync_file_range(static_cast<int>(file), 0, 0, SYNC_FILE_RANGE_WRITE);
+#else
+    (void)file;
+#endif
 }
 
 bool TruncateHandle(FileHandle file, std::uint64_t size) {

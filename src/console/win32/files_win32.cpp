@@ -211,6 +211,9 @@ bool SyncHandle(FileHandle file) {
     return ::FlushFileBuffers(AsHandle(file)) || Failed();
 }
 
+// The system writes on its own; only the sync waits.
+void StartWriteback(FileHandle) {}
+
 bool TruncateHandle(FileHandle file, std::uint64_t size) {
     return (SeekHandle(file, size) && ::SetEndOfFile(AsHandle(file))) || Failed();
 }
