@@ -81,6 +81,7 @@ struct EncodeRun {
 // ended as the message file ends its lines. The file buffers the lines.
 void WriteBlock(EncodeRun& run, OutputFile& out) {
     const std::string_view lineEnd = run.state.MessageNewline();
+    const char ending[2] = {lineEnd[0], lineEnd.size() > 1 ? lineEnd[1] : '\0'};
     out.SetLineEnd(lineEnd);
     out.WriteLine("");
     out.WriteLine(std::string("begin 644 ") + run.headerName.str());
@@ -101,10 +102,12 @@ void WriteBlock(EncodeRun& run, OutputFile& out) {
         // already one of count 0, and a second grave accent line makes other
         // decoders miss the "end" line and reject the block.
         if (n == 0) break;
-        // The line is made where the file's buffer sends it from.
-        char* line = out.Room(61 + lineEnd.size());
+        // The line is made where the file's buffer sends it from; both
+        // bytes of the line end are put in place (a fixed-size copy), the
+        // second only counted when the line end has one.
+        char* line = out.Room(61 + 2);
         const auto length = static_cast<std::size_t>(EncodeLineTo(bytes, n, line));
-        std::memcpy(line + length, lineEnd.data(), lineEnd.size());
+        std::memcpy(line + length, ending, 2);
         out.Commit(length + lineEnd.size());
         // The size taken at the start decides the end, as for a file of bytes.
         if (remaining <= 0) break;

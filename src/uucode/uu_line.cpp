@@ -39,7 +39,7 @@ constexpr std::array<GroupPart, 4> kGroupParts = [] {
 
 #if defined(__SSE2__)
 // Four groups of three bytes into their sixteen characters, in registers.
-void EncodeFourGroups(const std::uint8_t* bytes, char* out) {
+[[gnu::always_inline]] inline void EncodeFourGroups(const std::uint8_t* bytes, char* out) {
     // Each group's bytes b0 b1 b2 in the low three bytes of a 32-bit lane
     // (the last read from one byte earlier, so nothing past the twelve
     // bytes is read).
@@ -114,7 +114,7 @@ namespace {
 // Four whole groups (16 characters) into 12 bytes, all in registers: a
 // character's value is (c - 32) & 63 from the blank to the grave accent and
 // 0 outside, which is the table's rule, so no look-up is needed.
-void DecodeFourGroups(const std::uint8_t* chars, std::uint8_t* out) {
+[[gnu::always_inline]] inline void DecodeFourGroups(const std::uint8_t* chars, std::uint8_t* out) {
     const __m128i c = _mm_loadu_si128(reinterpret_cast<const __m128i*>(chars));
     const __m128i d = _mm_sub_epi8(c, _mm_set1_epi8(32));
     const __m128i inAlphabet = _mm_cmpeq_epi8(_mm_min_epu8(d, _mm_set1_epi8(64)), d);
@@ -133,10 +133,15 @@ void DecodeFourGroups(const std::uint8_t* chars, std::uint8_t* out) {
     const __m128i packed =
         _mm_or_si128(_mm_and_si128(ordered, _mm_set1_epi64x(0xFFFFFF)),
                      _mm_and_si128(_mm_srli_epi64(ordered, 8), _mm_set1_epi64x(0xFFFFFF000000)));
-    alignas(16) std::uint8_t halves[16];
-    _mm_store_si128(reinterpret_cast<__m128i*>(halves), packed);
-    std::memcpy(out, halves, 6);
-    std::memcpy(out + 6, halves + 8, 6);
+    // Stored from the registers (a copy through memory would wait for the
+    // wide store): the first eight bytes, of which the last two are
+    // overwritten at once by the second six.
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(out), packed);
+    const __m128i high = _mm_srli_si128(packed, 8);
+    const auto four = static_cast<std::uint32_t>(_mm_cvtsi128_si32(high));
+    const auto two = static_cast<std::uint16_t>(_mm_extract_epi16(high, 2));
+    std::memcpy(out + 6, &four, 4);
+    std::memcpy(out + 10, &two, 2);
 }
 #endif
 
