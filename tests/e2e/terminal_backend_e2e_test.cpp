@@ -73,5 +73,35 @@ TEST(TerminalBackend, ChildRunsKeysAndTheWayOut) {
     EXPECT_TRUE(session.CursorVisible());
 }
 
+// A terminal that never answers the cursor query costs one short wait, after
+// the first child only: the model keeps its own cursor, the screen is drawn
+// anew, and the terminal is not asked again.
+TEST(TerminalBackend, ATerminalThatNeverAnswersIsAskedOnce) {
+    test::ScratchDir dir;
+    std::string resultsPath = dir / "results.txt";
+    PtySession session({.argv = {TOLMA_E2E_PROBE, resultsPath},
+                        .workingDirectory = dir.path(),
+                        .answersQueries = false});
+    ASSERT_TRUE(session.WaitForText("READY")) << session.ScreenText();
+    auto results = ReadResults(resultsPath);
+    EXPECT_EQ(results["run1"], "started:1 status:3 error:0 cursor:5,10");
+    EXPECT_EQ(results["run4"], "started:1 status:265 error:0 cursor:6,10");
+    EXPECT_EQ(session.Text(1, 1, 5), "Probe");
+    EXPECT_EQ(session.Text(5, 10, 2), "X ");
+
+    std::size_t queries = 0;
+    for (std::size_t at = 0; (at = session.Output().find("\x1b[6n", at)) != std::string::npos; ++at)
+        ++queries;
+    EXPECT_EQ(queries, 1u);
+
+    session.SendKeys("q");
+    ASSERT_TRUE(session.WaitForText("DONE")) << session.ScreenText();
+    ExitStatus status = session.WaitForExit();
+    ASSERT_TRUE(status.finished);
+    EXPECT_EQ(status.code, 0);
+    EXPECT_TRUE(SameTermios(session.InitialTermios(), session.CurrentTermios()))
+        << TermiosDifference(session.InitialTermios(), session.CurrentTermios());
+}
+
 }  // namespace
 }  // namespace tolma::e2e

@@ -87,6 +87,7 @@ struct PtySessionCallbacks {
     static void Output(const char* bytes, size_t size, void* user) {
         // The terminal's answers (cursor position reports) go back to the program.
         auto* session = static_cast<PtySession*>(user);
+        if (!session->answersQueries_) return;
         while (size > 0) {
             ssize_t n = ::write(session->master_, bytes, size);
             if (n < 0 && errno == EINTR) continue;
@@ -258,7 +259,8 @@ ExitStatus StatusOf(int waitStatus) {
 
 }  // namespace
 
-PtySession::PtySession(const PtyOptions& options) : lingerMs_(options.lingerMs) {
+PtySession::PtySession(const PtyOptions& options)
+    : answersQueries_(options.answersQueries), lingerMs_(options.lingerMs) {
     if (options.argv.empty()) throw std::runtime_error("PtySession: no program given");
     std::vector<std::string> argvStrings = options.argv;
     std::vector<char*> argv = Pointers(argvStrings);

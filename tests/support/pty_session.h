@@ -88,6 +88,9 @@ struct PtyOptions {
     // As a job: how long what the program left running may go on after the
     // program ended, before its process group is killed.
     int lingerMs = 0;
+    // False: the terminal never answers a query (a cursor position report),
+    // as some terminals and multiplexers do.
+    bool answersQueries = true;
 };
 
 // How the program ended.
@@ -168,6 +171,7 @@ class PtySession {
 
   private:
     friend struct PtySessionCallbacks;
+    bool answersQueries_ = true;
     void StartDirect(const PtyOptions& options, const std::string& slaveName,
                      std::vector<char*>& argv, std::vector<char*>& envp);
     void StartAsJob(const PtyOptions& options, const std::string& slaveName,
