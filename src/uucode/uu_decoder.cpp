@@ -41,7 +41,8 @@ bool TargetOpens(const std::string& target) {
 
 // Asks before an existing target is replaced; answers whether to go on.
 bool MayReplaceTarget(Console& console, const std::string& target) {
-    console.WriteLn(kIndent + std::string("The file ") + target + " Already exists!");
+    console.WriteLn(kIndent + std::string("The file ") + ScreenForm(target, console.hostText()) +
+                    " Already exists!");
     console.Write(kIndent + std::string("Overwrite? [Y/N] "));
     return AnswerYes(console);
 }
@@ -92,7 +93,8 @@ void DecodeLines(Console& console, Lines& lines, double size, std::string_view d
     std::optional<Str255> name = SafeUuName(header);
     if (!name) {
         std::string typed = header.size() > 10 ? header.str().substr(10) : std::string();
-        return ShowAndWait(console, "Refused the file name \"" + typed + "\"!");
+        return ShowAndWait(
+            console, "Refused the file name \"" + ScreenForm(typed, console.hostText()) + "\"!");
     }
     std::string dir(directory);
     const char separator = platform::PathSeparator();

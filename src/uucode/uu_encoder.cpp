@@ -156,7 +156,8 @@ void EncodeFile(RunState& state, std::string_view fileName, std::string_view mes
     ByteSource source{std::string(fileName)};
     console.WriteLn("              Encoding: " +
                     ScreenForm(UpperCase(fileName), console.hostText()));
-    console.WriteLn(std::string("                    To: ") + UpperCase(messageFileName).str());
+    console.WriteLn("                    To: " +
+                    ScreenForm(UpperCase(messageFileName), console.hostText()));
     EncodeRun run{state, source, UuHeaderName(fileName, platform::PathSeparator())};
     try {
         AppendBlock(run, std::string(fileName), std::string(messageFileName));
@@ -165,7 +166,7 @@ void EncodeFile(RunState& state, std::string_view fileName, std::string_view mes
         // The message keeps its old content: the unfinished block never
         // replaced it.
         console.WriteLn();
-        console.WriteLn(std::string("Error writing to file ") + std::string(messageFileName));
+        console.WriteLn("Error writing to file " + ScreenForm(messageFileName, console.hostText()));
         console.Delay(1500);
         return;
     }

@@ -2,8 +2,11 @@
 // code page 437 and reaches the host in its form; a header's name came from
 // a file and is the host's already, so it is never converted again.
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 
+#include <csignal>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -66,6 +69,99 @@ TEST(UuNames, ATypedDirectoryIsTheHostsFormAndTheHeadersNameIsKeptAsItIs) {
         run.Menu();
         EXPECT_EQ(test::ReadFile(std::string(c.directory) + "/f\xC3\xA9.txt"), "Cat");
         EXPECT_NE(run.backend.Showing(std::string("Decoding to ") + c.shown), nullptr);
+    }
+}
+
+bool Holds(const Screen& screen, std::string_view text) {
+    for (int row = 1; row <= 25; ++row)
+        if (screen.RowText(row).find(text) != std::string_view::npos) return true;
+    return false;
+}
+
+// No file of this process grows past `bytes` while it lives, and a write
+// past it fails (EFBIG) instead of ending the process: a disk that fills.
+class FileSizeLimit {
+  public:
+    explicit FileSizeLimit(rlim_t bytes) {
+        ::getrlimit(RLIMIT_FSIZE, &previous_);
+        rlimit limit = previous_;
+        limit.rlim_cur = bytes;
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+        previousHandler_ = std::signal(SIGXFSZ, SIG_IGN);
+    }
+    ~FileSizeLimit() {
+        ::setrlimit(RLIMIT_FSIZE, &previous_);
+        std::signal(SIGXFSZ, previousHandler_);
+    }
+    FileSizeLimit(const FileSizeLimit&) = delete;
+    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+
+  private:
+    rlimit previous_{};
+    void (*previousHandler_)(int) = SIG_DFL;
+};
+
+// Every UU line that names a file shows the host's name as its characters
+// on a UTF-8 host, and its bytes on any other: a header's name (the file
+// that is there, the name refused) and the message file's name (where the
+// block goes, the write that failed). The message is "mé.txt", the header
+// names "fé.txt" or "dé/", all in UTF-8 as such a host wrote them.
+TEST(UuNames, EveryLineThatNamesAFileShowsTheHostsCharacters) {
+    const char* const kMessage = "m\xC3\xA9.txt";
+    struct Case {
+        const char* what;
+        std::function<void(UuRun&)> run;
+        std::vector<std::string> lines;  // on one screen, "@" where é stands
+    };
+    const Case cases[] = {
+        {"the target is there",
+         [](UuRun& run) {
+             ::mkdir("out", 0700);
+             test::WriteFile("out/f\xC3\xA9.txt", "keep me");
+             test::WriteFile(run.state.MessageFileName.str(),
+                             "begin 644 f\xC3\xA9.txt\r\n#0V%T\r\n`\r\nend\r\n");
+             run.backend.Type("Dout\rN");
+             run.Menu();
+         },
+         {"              The file out/f@.txt Already exists!"}},
+        {"the header's name is refused",
+         [](UuRun& run) {
+             test::WriteFile(run.state.MessageFileName.str(),
+                             "begin 644 d\xC3\xA9/\r\n#0V%T\r\n`\r\nend\r\n");
+             run.backend.Type("D.\r");
+             run.Menu();
+         },
+         {"              Refused the file name \"d@/\"!"}},
+        {"the disk fills",
+         [](UuRun& run) {
+             test::WriteFile("big.bin", test::RandomBytes(20000, 5));
+             run.backend.Type("Ebig.bin\r");
+             FileSizeLimit limit(4096);
+             run.Menu();
+         },
+         {"                    To: M@.TXT", "Error writing to file m@.txt"}},
+    };
+    const struct {
+        HostText host;
+        const char* e;  // the cells é shows as
+    } hosts[] = {{HostText::Utf8, "\x82"}, {HostText::Bytes, "\xC3\xA9"}};
+    for (const auto& host : hosts) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.what) +
+                         (host.host == HostText::Utf8 ? ", UTF-8" : ", bytes"));
+            UuRun run;
+            run.console.SetHostText(host.host);
+            run.state.MessageFileName = kMessage;
+            c.run(run);
+            std::vector<std::string> lines = c.lines;
+            for (std::string& line : lines) line.replace(line.find('@'), 1, host.e);
+            const Screen* shown = run.backend.Showing(lines[0]);
+            if (shown == nullptr) {
+                ADD_FAILURE() << "never shown: " << lines[0];
+                continue;
+            }
+            for (const std::string& line : lines) EXPECT_TRUE(Holds(*shown, line)) << line;
+        }
     }
 }
 
