@@ -5,6 +5,7 @@
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
+#include <tmmintrin.h>
 #endif
 
 namespace tolma {
@@ -38,29 +39,58 @@ constexpr std::array<GroupPart, 4> kGroupParts = [] {
 }();
 
 #if defined(__SSE2__)
-// Four groups of three bytes into their sixteen characters, in registers.
-[[gnu::always_inline]] inline void EncodeFourGroups(const std::uint8_t* bytes, char* out) {
-    // Each group's bytes b0 b1 b2 in the low three bytes of a 32-bit lane
-    // (the last read from one byte earlier, so nothing past the twelve
-    // bytes is read).
-    std::uint32_t lanes[4];
-    for (int k = 0; k < 3; ++k) std::memcpy(&lanes[k], bytes + 3 * k, 4);
-    std::memcpy(&lanes[3], bytes + 8, 4);
-    lanes[3] >>= 8;
-    const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(lanes));
-    // The four 6-bit values in the lane's bytes, in the order they are written.
-    const __m128i v0 = _mm_and_si128(_mm_srli_epi32(x, 2), _mm_set1_epi32(0x3F));
-    const __m128i v1 = _mm_or_si128(_mm_slli_epi32(_mm_and_si128(x, _mm_set1_epi32(0x3)), 12),
-                                    _mm_and_si128(_mm_srli_epi32(x, 4), _mm_set1_epi32(0xF00)));
-    const __m128i v2 = _mm_or_si128(_mm_slli_epi32(_mm_and_si128(x, _mm_set1_epi32(0xF00)), 10),
-                                    _mm_and_si128(_mm_srli_epi32(x, 6), _mm_set1_epi32(0x30000)));
-    const __m128i v3 = _mm_slli_epi32(_mm_and_si128(x, _mm_set1_epi32(0x3F0000)), 8);
-    const __m128i v = _mm_or_si128(_mm_or_si128(v0, v1), _mm_or_si128(v2, v3));
+// The encoder's register path needs SSSE3 (a byte shuffle), which every
+// x86-64 processor of the last fifteen years has; the program asks once.
+const bool kHaveSsse3 = __builtin_cpu_supports("ssse3");
+
+// Four groups of three bytes into their sixteen characters, in registers:
+// `x` holds the bytes from `shift` on (the twelve bytes of the groups and
+// what follows; `shift` lets the last groups of a line be loaded from
+// sixteen bytes that end with the line).
+[[gnu::target("ssse3")]] inline __m128i EncodeFourGroupsSsse3(__m128i x, int shift) {
+    // Each group's b0 b1 b2 as the lane b1 b0 b2 b1, so that two multiplies
+    // bring each 6-bit value to its own byte, in the order they are written.
+    static constexpr std::array<std::array<std::uint8_t, 16>, 5> kSpread = [] {
+        std::array<std::array<std::uint8_t, 16>, 5> spread{};
+        for (int s = 0; s <= 4; ++s)
+            for (int k = 0; k < 4; ++k) {
+                const int b0 = s + 3 * k;
+                spread[s][4 * k] = static_cast<std::uint8_t>(b0 + 1);
+                spread[s][4 * k + 1] = static_cast<std::uint8_t>(b0);
+                spread[s][4 * k + 2] = static_cast<std::uint8_t>(b0 + 2);
+                spread[s][4 * k + 3] = static_cast<std::uint8_t>(b0 + 1);
+            }
+        return spread;
+    }();
+    const __m128i in = _mm_shuffle_epi8(
+        x, _mm_loadu_si128(reinterpret_cast<const __m128i*>(kSpread[shift].data())));
+    const __m128i high =
+        _mm_mulhi_epu16(_mm_and_si128(in, _mm_set1_epi32(0x0FC0FC00)), _mm_set1_epi32(0x04000040));
+    const __m128i low =
+        _mm_mullo_epi16(_mm_and_si128(in, _mm_set1_epi32(0x003F03F0)), _mm_set1_epi32(0x01000010));
+    const __m128i v = _mm_or_si128(high, low);
     // The alphabet: 32 + v, and the grave accent for 0.
     const __m128i zero = _mm_cmpeq_epi8(v, _mm_setzero_si128());
-    const __m128i chars =
-        _mm_add_epi8(_mm_add_epi8(v, _mm_set1_epi8(32)), _mm_and_si128(zero, _mm_set1_epi8(64)));
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(out), chars);
+    return _mm_add_epi8(_mm_add_epi8(v, _mm_set1_epi8(32)), _mm_and_si128(zero, _mm_set1_epi8(64)));
+}
+
+// The whole groups of a line of n (16 or more) bytes, four at a time; the
+// last few with the ones before them, which come out the same again. Reads
+// only the n bytes.
+[[gnu::target("ssse3")]] void EncodeWholeGroupsSsse3(const std::uint8_t* bytes, int n, char* out) {
+    const int whole = n / 3;
+    for (int group = 0;; group += 4) {
+        // The last four groups when fewer than four are left.
+        if (group + 4 > whole) {
+            if (group == whole) break;
+            group = whole - 4;
+        }
+        const int at = 3 * group;
+        const int from = at + 16 <= n ? at : n - 16;
+        const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + from));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 4 * group),
+                         EncodeFourGroupsSsse3(x, at - from));
+    }
 }
 #endif
 
@@ -71,16 +101,10 @@ int EncodeLineTo(const std::uint8_t* bytes, int n, char* out) {
     out[length++] = UuAlphabet[n];
     int i = 0;
 #if defined(__SSE2__)
-    const int whole = n / 3;
-    if (whole >= 4) {
-        int group = 0;
-        for (; group + 4 <= whole; group += 4)
-            EncodeFourGroups(bytes + 3 * group, out + 1 + 4 * group);
-        // The last few groups with the ones before them, which come out the
-        // same again.
-        if (group < whole) EncodeFourGroups(bytes + 3 * (whole - 4), out + 1 + 4 * (whole - 4));
-        i = 3 * whole;
-        length = 1 + 4 * whole;
+    if (n >= 16 && kHaveSsse3) {
+        EncodeWholeGroupsSsse3(bytes, n, out + 1);
+        i = 3 * (n / 3);
+        length = 1 + 4 * (n / 3);
     }
 #endif
     for (; i + 3 <= n; i += 3) {
