@@ -1,6 +1,7 @@
 // The Win32 file primitives and the utilities over them, checked on the real
 // Win32 API (under Wine): built for Windows with the console library's own
 // sources, run in a fresh directory, and closing with "N passed, N failed".
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
 #include <iterator>
@@ -113,7 +114,7 @@ void EraseAndRenameTests() {
     MoveFile(Edition::Win32, "WORK.TMP", "NODIR\\X.TXT");
     CHECK(Read("WORK.TMP") == "WORK");
     // Nothing of a refused copy is left beside its target.
-    CHECK(platform::FindFiles("", "TOL*.TMP").empty());
+    CHECK(platform::FindFiles("", ".tolma-*").empty());
 }
 
 void SearchTests() {
@@ -140,16 +141,38 @@ void TextFileTests() {
     Write("MSG.TXT", "Hello\r\n");
     AppendToFileSafely("MSG.TXT", "-!- TOLMA/W32 v1.20 ");
     CHECK(Read("MSG.TXT") == "Hello\r\n-!- TOLMA/W32 v1.20 ");
-    std::string first, second;
+    // A scratch file's name carries its target's: a start finds the ones of
+    // its own file, whatever the case of the name it is given, and none of
+    // another file's; a name as long as a name may be still gets one.
+    std::string first, second, other;
     {
         File a = File::CreateBeside("SUB\\X.TXT");
         File b = File::CreateBeside("SUB\\X.TXT");
+        File c = File::CreateBeside("SUB\\X.TXT.OLD");
         first = a.name();
         second = b.name();
-        CHECK(a.IsOpen() && b.IsOpen() && first != second && first.rfind("SUB\\", 0) == 0);
+        other = c.name();
+        CHECK(a.IsOpen() && b.IsOpen() && first != second);
+        CHECK(first.rfind("SUB\\.tolma-X.TXT-", 0) == 0 && first.size() == 23);
     }
+    std::vector<std::string> mine = {first, second};
+    std::sort(mine.begin(), mine.end());
+    CHECK(platform::ScratchFilesBeside("SUB\\X.TXT") == mine);
+    CHECK(platform::ScratchFilesBeside("sub\\x.txt").size() == 2);
+    CHECK(platform::ScratchFilesBeside("X.TXT").empty());
+    CHECK(platform::ScratchFilesBeside("SUB\\X.TX").empty());
     EraseFile(first);
     EraseFile(second);
+    EraseFile(other);
+    const std::string longest(255, 'm');
+    std::string cut;
+    {
+        File a = File::CreateBeside(longest);
+        cut = a.name();
+        CHECK(a.IsOpen() && cut.size() == 255 && cut.rfind(".tolma-mmm", 0) == 0);
+    }
+    CHECK(platform::ScratchFilesBeside(longest) == std::vector<std::string>{cut});
+    EraseFile(cut);
 
     // A name taken by a directory is refused, not opened; a new file is made
     // only where nothing holds the name.

@@ -355,6 +355,60 @@ TEST_F(Wine, KeyringListingScrollsUnderTheSeparatorAndCanBeReadAgain) {
     }
 }
 
+// A run stopped outright in a rewrite leaves a scratch file beside the
+// message under a name that carries the message's (made here as such a run
+// leaves it). The next start gives it back where the message holds
+// nothing, keeps and names it where the message holds other text, drops it
+// where it holds the message's own bytes, and leaves another message's
+// scratch file alone. Names ignore case, so msg.txt's scratch file is
+// MSG.TXT's.
+TEST_F(Wine, AScratchFileARunLeftIsGivenBackOrKeptAndNamed) {
+    struct Case {
+        const char* scratchName;
+        const char* message;  // nullptr: missing
+        const char* told;     // nullptr: no screen before the menu
+        const char* messageAfter;
+        const char* kept;  // TOLMA001.TMP afterwards; nullptr: none
+    } cases[] = {
+        {".tolma-msg.txt-k1ll3d", nullptr, "It has been put back as MSG.TXT.", "original\r\n",
+         nullptr},
+        {".tolma-MSG.TXT-k1ll3d", "stripped\r\n",
+         "It has been kept as TOLMA001.TMP; nothing was erased.", "stripped\r\n", "original\r\n"},
+        {".tolma-MSG.TXT-k1ll3d", "original\r\n", nullptr, "original\r\n", nullptr},
+    };
+    WriteConfig();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.scratchName + std::string(c.message ? c.message : " (message missing)"));
+        std::filesystem::remove("MSG.TXT");
+        std::filesystem::remove("TOLMA001.TMP");
+        if (c.message) WriteFile("MSG.TXT", c.message);
+        WriteFile(c.scratchName, "original\r\n");
+        WriteFile(".tolma-MSG.TXT.OLD-k1ll3d", "another message\r\n");
+        PtySession session(Tolma32({"/CTOLMA.CFG", "MSG.TXT"}, dir.path()));
+        if (c.told) {
+            ASSERT_TRUE(session.WaitForText(c.told, kStartMs)) << session.ScreenText();
+            EXPECT_NE(
+                session.ScreenText().find(std::string("left ") +
+                                          (c.message ? "" : "the message in ") + c.scratchName),
+                std::string::npos)
+                << session.ScreenText();
+            session.WaitForQuiet(300);
+            session.SendKeys(e2e::keys::kEnter);
+        }
+        ASSERT_TRUE(session.WaitForText("Selection", kStartMs)) << session.ScreenText();
+        EXPECT_EQ(ReadFile("MSG.TXT"), c.messageAfter);
+        EXPECT_EQ(test::Exists("TOLMA001.TMP"), c.kept != nullptr);
+        if (c.kept) {
+            EXPECT_EQ(ReadFile("TOLMA001.TMP"), c.kept);
+        }
+        EXPECT_FALSE(test::Exists(c.scratchName));
+        EXPECT_EQ(ReadFile(".tolma-MSG.TXT.OLD-k1ll3d"), "another message\r\n");
+        session.SendKeys(e2e::keys::kEsc);
+        e2e::ExitStatus status = session.WaitForExit(kStartMs);
+        EXPECT_TRUE(status.exited && status.code == 0) << session.ScreenText();
+    }
+}
+
 // The system's file and process calls read the ANSI code page (1252 here):
 // typed and configured text leaves in its form, so PGP.EXE gets "Jürgen" as
 // the ANSI bytes of it and a configured signature file with ü is found.

@@ -2,6 +2,7 @@
 // the backslash, and text files end their lines with CR LF only.
 #include <io.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <string>
@@ -130,35 +131,95 @@ FileHandle CreateNew(const std::string& name, bool /*ownerOnly*/) {
     return AsFile(handle);
 }
 
-FileHandle CreateUniqueBeside(const std::string& beside, std::string& path) {
-    std::string::size_type cut = beside.find_last_of("\\/:");
-    std::string dir = cut == std::string::npos ? std::string(".") : beside.substr(0, cut + 1);
-    // The system picks a free name and creates the file empty; it is then
-    // opened again only if it is still the plain file just made.
-    char name[MAX_PATH + 16];
-    if (::GetTempFileNameA(dir.c_str(), "TOL", 0, name) == 0) {
-        Failed();
-        return kNoFile;
-    }
-    HANDLE handle =
-        ::CreateFileA(name, GENERIC_READ | GENERIC_WRITE, kShareAll, nullptr, TRUNCATE_EXISTING,
-                      FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
-    if (handle == INVALID_HANDLE_VALUE || !IsPlainFile(handle, /*noFollow=*/true)) {
-        int error =
-            handle == INVALID_HANDLE_VALUE ? win32::ErrnoFromWin32(::GetLastError()) : errno;
-        if (handle != INVALID_HANDLE_VALUE) ::CloseHandle(handle);
-        ::DeleteFileA(name);
-        errno = error;
-        return kNoFile;
-    }
-    path = name;
-    return AsFile(handle);
+namespace {
+
+// A scratch file's name carries its target's, as on every host, so a later
+// start takes the ones a run on this file left and no other file's:
+// ".tolma-" + the target's name + "-" + six letters and digits (lower case
+// only: names here ignore case).
+constexpr const char kScratchStem[] = ".tolma-";
+constexpr std::size_t kStemLength = sizeof kScratchStem - 1;
+constexpr std::size_t kUniqueLetters = 6;
+// The longest name a directory takes, in UTF-16 units (the system's names
+// are UTF-16; the program's are in the ANSI code page).
+constexpr int kLongestName = 255;
+
+// `base` cut to at most `room` UTF-16 units, never inside a character.
+std::string CutToFit(const std::string& base, int room) {
+    // Each UTF-16 unit takes one byte at least: a name this short fits.
+    if (base.size() <= static_cast<std::size_t>(room)) return base;
+    int units =
+        ::MultiByteToWideChar(CP_ACP, 0, base.data(), static_cast<int>(base.size()), nullptr, 0);
+    if (units <= room) return base;
+    std::wstring wide(static_cast<std::size_t>(units), L'\0');
+    ::MultiByteToWideChar(CP_ACP, 0, base.data(), static_cast<int>(base.size()), wide.data(),
+                          units);
+    wide.resize(static_cast<std::size_t>(room));
+    if (!wide.empty() && wide.back() >= 0xD800 && wide.back() <= 0xDBFF) wide.pop_back();
+    int bytes = ::WideCharToMultiByte(CP_ACP, 0, wide.data(), static_cast<int>(wide.size()),
+                                      nullptr, 0, nullptr, nullptr);
+    std::string cut(static_cast<std::size_t>(bytes), '\0');
+    ::WideCharToMultiByte(CP_ACP, 0, wide.data(), static_cast<int>(wide.size()), cut.data(), bytes,
+                          nullptr, nullptr);
+    return cut;
 }
 
-std::vector<std::string> ScratchFilesBeside(const std::string&) {
-    // The system's unique names ("TOL" and four hex digits) do not carry the
-    // target's name, so another message's scratch files cannot be told apart.
-    return {};
+// The directory part of `target` (with its separator or drive colon) and
+// the scratch names' common start in it.
+void ScratchPrefix(const std::string& target, std::string& dir, std::string& start) {
+    std::string::size_type cut = target.find_last_of("\\/:");
+    dir = cut == std::string::npos ? std::string() : target.substr(0, cut + 1);
+    std::string base = cut == std::string::npos ? target : target.substr(cut + 1);
+    const int room = kLongestName - static_cast<int>(kStemLength + 1 + kUniqueLetters);
+    start = kScratchStem + CutToFit(base, room) + "-";
+}
+
+// Six letters that differ from one try to the next and between programs
+// started at once; CREATE_NEW settles any clash.
+std::string UniqueLetters(unsigned long long& seed) {
+    static constexpr char kLetters[] = "abcdefghijklmnopqrstuvwxyz0123456789";
+    seed = seed * 6364136223846793005ULL + 1442695040888963407ULL;
+    std::string letters;
+    unsigned long long bits = seed >> 16;
+    for (std::size_t i = 0; i < kUniqueLetters; ++i, bits /= 36) letters += kLetters[bits % 36];
+    return letters;
+}
+
+}  // namespace
+
+FileHandle CreateUniqueBeside(const std::string& beside, std::string& path) {
+    std::string dir, start;
+    ScratchPrefix(beside, dir, start);
+    LARGE_INTEGER now{};
+    ::QueryPerformanceCounter(&now);
+    unsigned long long seed = static_cast<unsigned long long>(now.QuadPart) ^
+                              (static_cast<unsigned long long>(::GetCurrentProcessId()) << 32);
+    // CREATE_NEW fails on a name that is taken, a link included, so the file
+    // opened is the one just made.
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        std::string name = dir + start + UniqueLetters(seed);
+        FileHandle file = CreateNew(name, /*ownerOnly=*/true);
+        if (file != kNoFile) {
+            path = name;
+            return file;
+        }
+        if (errno != EEXIST) return kNoFile;
+    }
+    return kNoFile;
+}
+
+std::vector<std::string> ScratchFilesBeside(const std::string& target) {
+    std::string dir, start;
+    ScratchPrefix(target, dir, start);
+    std::vector<std::string> found;
+    for (const std::string& name : FindFiles(dir, std::string(kScratchStem) + "*")) {
+        // Names ignore case: msg.txt's scratch files are MSG.TXT's.
+        if (name.size() == start.size() + kUniqueLetters &&
+            ::lstrcmpiA(name.substr(0, start.size()).c_str(), start.c_str()) == 0)
+            found.push_back(dir + name);
+    }
+    std::sort(found.begin(), found.end());
+    return found;
 }
 
 long long ReadHandle(FileHandle file, void* into, std::size_t size) {
