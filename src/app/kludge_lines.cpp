@@ -57,7 +57,11 @@ bool CopyAfterPidLine(const std::string& path, OutputFile& out, std::uint64_t ke
         }
         const bool searching = at < keep;
         if (!searching && !found) break;
-        std::size_t want = LineStartSearch::kBlock;
+        // Each write ends on a block boundary of the new file (the first
+        // block is shorter by the PID line): the system then keeps the new
+        // file in large pages, which it fills and sends to the disk much
+        // faster than pages a shifted write covers in part.
+        std::size_t want = LineStartSearch::kBlock - out.Written() % LineStartSearch::kBlock;
         if (searching && keep - at < want) want = static_cast<std::size_t>(keep - at);
         char* block = search.Next();
         const std::size_t got = in.Read(block, want);

@@ -16,8 +16,8 @@ namespace tolma {
 class LineStartSearch {
   public:
     // The most bytes one block may bring: small enough to stay in the
-    // processor's cache between its read and the search (a larger one makes
-    // both slower).
+    // processor's cache between its read and the search, and the size of
+    // an output file's buffer, so a copy through it writes whole blocks.
     static constexpr std::size_t kBlock = 1 << 16;
 
     LineStartSearch(std::string_view text, bool loneLfEnds);
