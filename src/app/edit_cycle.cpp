@@ -21,7 +21,7 @@ void ShowMissingEditor(RunState& state) {
     Console& console = state.console;
     console.ClrScr();
     PipeWrite(console, "|07The External Editor (|15");
-    console.WriteHostText(state.launch.EditorProgram.view());
+    console.WriteHostName(state.launch.EditorProgram.view());
     PipeWrite(console, "|07) ");
     PipeWriteLn(console, "|07You Specified Cannot be found.");
     console.WriteLn();

@@ -23,11 +23,11 @@ constexpr int kNotFoundMilliseconds = 1500;
 
 // Each part is shown up to 79 characters, as the line has room for: a long
 // message file name in a launch text is cut on the screen only. Launch
-// texts are in the host's form, so they are shown as host text.
+// texts are in the host's form, so they are shown as host names.
 std::string Launch(const RunState& state, const LaunchText& program, const LaunchText& args) {
     const HostText host = state.console.hostText();
-    return ScreenForm(CutToCells(program, 79, host), host) + " " +
-           ScreenForm(CutToCells(args, 79, host), host);
+    return NameScreenForm(CutToCells(program, 79, host), host) + " " +
+           NameScreenForm(CutToCells(args, 79, host), host);
 }
 
 // Shows a not-found message where SetupField left the cursor, for 1.5
@@ -42,7 +42,7 @@ void ShowNotFound(Console& console, std::string_view text, std::string_view show
 
 // A launch program that cannot be found; its text is the host's.
 void ShowProgramNotFound(Console& console, const LaunchText& program) {
-    ShowNotFound(console, "|15Can't Find |07", ScreenForm(program, console.hostText()));
+    ShowNotFound(console, "|15Can't Find |07", NameScreenForm(program, console.hostText()));
 }
 
 Str255 AskPath(RunState& state, std::string_view current) {

@@ -28,7 +28,7 @@ void BeginReport(Console& console, std::string_view opening, std::string_view sh
 
 // The same for a launch program, whose text is in the host's form.
 void BeginProgramReport(Console& console, std::string_view opening, const LaunchText& program) {
-    BeginReport(console, opening, ScreenForm(program, console.hostText()));
+    BeginReport(console, opening, NameScreenForm(program, console.hostText()));
 }
 
 void CheckEditor(RunState& state) {

@@ -64,9 +64,12 @@ class Console {
     // Plain text, no pipe codes.
     void Write(std::string_view s) { Model().Write(s); }
     void Write(char c) { Model().Write(static_cast<std::uint8_t>(c)); }
-    // Plain text in the host's character set (file contents, names the
-    // system gave), shown one character per cell.
+    // Plain text in the host's character set (file contents), shown one
+    // character per cell; and a name in the host's form (what the system
+    // gave, or a name put in its form), which is the same text except on an
+    // ANSI host.
     void WriteHostText(std::string_view s) { Model().Write(ScreenForm(s, host_)); }
+    void WriteHostName(std::string_view s) { Model().Write(NameScreenForm(s, host_)); }
     void WriteLn(std::string_view s = {}) {
         Model().Write(s);
         Model().WriteLineEnd();

@@ -76,6 +76,7 @@ HostCharacter NextCharacter(std::string_view text, HostText host) {
 
 struct AnsiTable {
     AnsiForms forms;
+    AnsiLeadBytes leadBytes{};
     bool given = false;
 };
 
@@ -92,10 +93,41 @@ std::string AnsiFormOf(unsigned char byte) {
     return form.empty() ? std::string("?") : form;
 }
 
+// The bytes of the ANSI character at the start of `name` (which starts
+// with a byte above 127): two for a lead byte with a byte after it.
+std::size_t AnsiCharacterLength(std::string_view name) {
+    const auto lead = static_cast<unsigned char>(name[0]);
+    return Ansi().leadBytes[lead - 0x80] && name.size() > 1 ? 2 : 1;
+}
+
+// The code page 437 cell of one ANSI character: the byte whose form it is.
+char CellOfAnsi(std::string_view character) {
+    const AnsiForms& forms = Ansi().forms;
+    for (std::size_t i = 0; i < forms.size(); ++i)
+        if (forms[i] == character) return static_cast<char>(0x80 + i);
+    return static_cast<char>(kPlaceholderCell);
+}
+
+std::string AnsiNameCells(std::string_view name) {
+    std::string cells;
+    cells.reserve(name.size());
+    while (!name.empty()) {
+        std::size_t length = 1;
+        if (static_cast<unsigned char>(name[0]) < 0x80) {
+            cells += name[0];
+        } else {
+            length = AnsiCharacterLength(name);
+            cells += CellOfAnsi(name.substr(0, length));
+        }
+        name.remove_prefix(length);
+    }
+    return cells;
+}
+
 }  // namespace
 
-void UseAnsiForms(const AnsiForms& forms) {
-    Ansi() = {forms, true};
+void UseAnsiForms(const AnsiForms& forms, const AnsiLeadBytes& leadBytes) {
+    Ansi() = {forms, leadBytes, true};
 }
 
 std::size_t Utf8SequenceAt(std::string_view bytes, char32_t& codePoint) {
@@ -144,6 +176,12 @@ std::string ScreenForm(std::string_view text, HostText host) {
         text.remove_prefix(c.bytes);
     }
     return cells;
+}
+
+std::string NameScreenForm(std::string_view name, HostText host) {
+    // Without forms given (no Win32 backend), the bytes are the cells.
+    if (host == HostText::Ansi && Ansi().given) return AnsiNameCells(name);
+    return ScreenForm(name, host);
 }
 
 std::size_t CharacterLength(std::string_view text, HostText host) {

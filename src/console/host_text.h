@@ -28,7 +28,10 @@ enum class HostText {
 // it has no such character. The Win32 backend gives them once, at start,
 // from the system's tables: a fact of the host, like its path separator.
 using AnsiForms = std::array<std::string, 128>;
-void UseAnsiForms(const AnsiForms& forms);
+// Which ANSI bytes 80h-FFh lead a two-byte character (a double-byte code
+// page); none on a single-byte one.
+using AnsiLeadBytes = std::array<bool, 128>;
+void UseAnsiForms(const AnsiForms& forms, const AnsiLeadBytes& leadBytes = {});
 
 // Cells shown for a character code page 437 does not have, and the pair
 // shown for a wide (East Asian) one, which takes two cells as on a terminal.
@@ -50,6 +53,13 @@ bool IsWideCharacter(char32_t codePoint);
 // or the wide pair; a byte outside any sequence shows as its own code page
 // 437 glyph. Control bytes stay control bytes.
 std::string ScreenForm(std::string_view text, HostText host);
+
+// The cells a name in the host's form shows as: a name the system handed
+// over (the message file, a directory search) or one HostForm made. On an
+// ANSI host each character of the ANSI code page shows as its code page 437
+// character, the placeholder where code page 437 has none; on any other
+// host a name is host text like any other (ScreenForm).
+std::string NameScreenForm(std::string_view name, HostText host);
 
 // The bytes the first character of `text` takes (1 for a byte outside any
 // sequence, and always 1 on a host that is not UTF-8); 0 for no text.

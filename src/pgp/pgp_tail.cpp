@@ -12,13 +12,13 @@ PgpTail& PgpTail::Name(std::string_view name) {
     return *this;
 }
 
-Str255 PgpTail::Shown(std::size_t limit) const {
+Str255 PgpTail::Shown(std::size_t limit, HostText host) const {
     std::string shown;
     for (std::size_t i = 0; i < items_.size(); ++i) {
         const Item& item = items_[i];
         if (i > 0) shown += ' ';
         if (item.quoted) shown += '"';
-        shown += item.value;
+        shown += item.quoted ? item.value : NameScreenForm(item.value, host);
         if (item.quoted) shown += '"';
     }
     if (shown.size() > limit) shown.resize(limit);

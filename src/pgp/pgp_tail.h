@@ -24,8 +24,10 @@ class PgpTail {
     // one argument without them.
     PgpTail& Name(std::string_view name);
 
-    // The shown tail: the items joined by one blank, cut to `limit` characters.
-    Str255 Shown(std::size_t limit) const;
+    // The shown tail as cells: the items joined by one blank, cut to `limit`
+    // characters. Names are code page 437 cells already; words (the message
+    // file's name) are host names, shown as their characters.
+    Str255 Shown(std::size_t limit, HostText host = HostText::Bytes) const;
     // The arguments, each whole, however long the shown text is.
     // Names are typed or configured text in code page 437 and reach PGP in
     // the host's form (`host`); options and file names pass as they are.

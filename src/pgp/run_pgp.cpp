@@ -45,13 +45,12 @@ PgpRun RunPgp(RunState& state, const PgpTail& tail, std::size_t limit,
     const Str255 program = PgpProgramPath(state);
     Str255 shownProgram = program;
     shownProgram.Truncate(limit);
-    Str255 shown = tail.Shown(limit);
+    Str255 shown = tail.Shown(limit, console.hostText());
 
     PipeWriteLn(console, "|14Executing External Program: |07");
     console.Write(shownProgram.view());
     console.Write(' ');
-    // The tail holds the message file's name as the host gave it.
-    console.WriteHostText(shown.view());
+    console.Write(shown.view());
     if (preparation.pointA && !preparation.pointA()) return PgpRun{{}, false};
     DrawSeparatorAtRow3(console);
     if (preparation.pointB && !preparation.pointB()) return PgpRun{{}, false};

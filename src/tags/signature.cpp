@@ -39,7 +39,7 @@ Text<10> TimeText(const DateTime& now) {
 void ReportMissingSignature(Console& console, std::string_view name) {
     console.WriteLn();
     PipeWrite(console, "|15Can't open signature file |07- |15");
-    console.WriteHostText(name);
+    console.WriteHostName(name);
     console.WriteLn();
     console.WriteLn();
     WaitEnter(console);

@@ -74,7 +74,7 @@ void ClearLineAt(Console& console, int column, int row) {
 }
 
 void WriteName(Console& console, std::string_view name, std::size_t room) {
-    console.WriteHostText(CutToCells(name, room, console.hostText()));
+    console.WriteHostName(CutToCells(name, room, console.hostText()));
 }
 
 void DrawTagMenu(RunState& state, WhatToAdd what) {

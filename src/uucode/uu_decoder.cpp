@@ -41,8 +41,8 @@ bool TargetOpens(const std::string& target) {
 
 // Asks before an existing target is replaced; answers whether to go on.
 bool MayReplaceTarget(Console& console, const std::string& target) {
-    console.WriteLn(kIndent + std::string("The file ") + ScreenForm(target, console.hostText()) +
-                    " Already exists!");
+    console.WriteLn(kIndent + std::string("The file ") +
+                    NameScreenForm(target, console.hostText()) + " Already exists!");
     console.Write(kIndent + std::string("Overwrite? [Y/N] "));
     return AnswerYes(console);
 }
@@ -93,15 +93,15 @@ void DecodeLines(Console& console, Lines& lines, double size, std::string_view d
     std::optional<Str255> name = SafeUuName(header);
     if (!name) {
         std::string typed = header.size() > 10 ? header.str().substr(10) : std::string();
-        return ShowAndWait(
-            console, "Refused the file name \"" + ScreenForm(typed, console.hostText()) + "\"!");
+        return ShowAndWait(console, "Refused the file name \"" +
+                                        NameScreenForm(typed, console.hostText()) + "\"!");
     }
     std::string dir(directory);
     const char separator = platform::PathSeparator();
     if (dir.empty() || dir.back() != separator) dir += separator;
     const std::string targetName = dir + name->str();
     console.WriteLn(std::string(kIndent) + "Decoding to " +
-                    ScreenForm(targetName, console.hostText()));
+                    NameScreenForm(targetName, console.hostText()));
     const bool replacing = TargetOpens(targetName);
     if (replacing && !MayReplaceTarget(console, targetName)) return;
     RefuseReadOnlyTarget(targetName);

@@ -155,9 +155,9 @@ void EncodeFile(RunState& state, std::string_view fileName, std::string_view mes
     console.WriteLn();
     ByteSource source{std::string(fileName)};
     console.WriteLn("              Encoding: " +
-                    ScreenForm(UpperCase(fileName), console.hostText()));
+                    NameScreenForm(UpperCase(fileName), console.hostText()));
     console.WriteLn("                    To: " +
-                    ScreenForm(UpperCase(messageFileName), console.hostText()));
+                    NameScreenForm(UpperCase(messageFileName), console.hostText()));
     EncodeRun run{state, source, UuHeaderName(fileName, platform::PathSeparator())};
     try {
         AppendBlock(run, std::string(fileName), std::string(messageFileName));
@@ -166,7 +166,8 @@ void EncodeFile(RunState& state, std::string_view fileName, std::string_view mes
         // The message keeps its old content: the unfinished block never
         // replaced it.
         console.WriteLn();
-        console.WriteLn("Error writing to file " + ScreenForm(messageFileName, console.hostText()));
+        console.WriteLn("Error writing to file " +
+                        NameScreenForm(messageFileName, console.hostText()));
         console.Delay(1500);
         return;
     }

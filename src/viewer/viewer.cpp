@@ -25,11 +25,12 @@ Str255 ShownName(std::string_view messageFileName) {
     return UpperCase(messageFileName);
 }
 
-// Writes plain text in the host's character set on the bottom row without
-// reaching its last cell, where a write would scroll the whole screen.
+// Writes text that names the message file (its host name) on the bottom row
+// without reaching its last cell, where a write would scroll the whole
+// screen.
 void WriteBottomRow(Console& console, int column, const std::string& text) {
     console.GotoXY(column, 25);
-    const std::string cells = ScreenForm(text, console.hostText());
+    const std::string cells = NameScreenForm(text, console.hostText());
     console.Write(std::string_view(cells).substr(0, static_cast<std::size_t>(80 - column)));
 }
 

@@ -182,5 +182,51 @@ TEST(HostText, Cp437TextLeavesInTheAnsiCodePageOnAnAnsiHost) {
     }
 }
 
+// Names the system gave are in the ANSI code page: each character shows as
+// its code page 437 cell, the placeholder where there is none, and a
+// double-byte character is one character, whatever its second byte is.
+TEST(HostText, NamesShowAsTheirCharactersOnAnAnsiHost) {
+    AnsiForms forms;
+    AnsiLeadBytes leadBytes{};
+    const struct {
+        const char* name;
+        std::string shown;
+    } singleByte[] = {
+        // A piece of 1252: ü FCh, é E9h; the euro sign 80h, code page 437 lacks.
+        {"M\xE9.TXT", "M\x82.TXT"},
+        {"\xFC\x80z", "\x81\xFEz"},
+        {"plain", "plain"},
+    };
+    forms[0x81 - 0x80] = "\xFC";
+    forms[0x82 - 0x80] = "\xE9";
+    UseAnsiForms(forms);
+    for (const auto& c : singleByte) EXPECT_EQ(NameScreenForm(c.name, HostText::Ansi), c.shown);
+    // A name put in the host's form shows as it was typed.
+    EXPECT_EQ(NameScreenForm(HostForm("GR\x81N\x82", HostText::Ansi), HostText::Ansi),
+              "GR\x81N\x82");
+    // File text is not a name: it stays code page 437.
+    EXPECT_EQ(ScreenForm("M\xE9", HostText::Ansi), "M\xE9");
+
+    const struct {
+        const char* name;
+        std::string shown;
+    } doubleByte[] = {
+        // A piece of 932: the line 2500h (code page 437 C4h) is 84h 9Fh; the
+        // kana 83h 5Ch has no form, and its 5Ch is no backslash.
+        {"a\x84\x9F", "a\xC4"},
+        {"\x83\x5C.TXT", "\xFE.TXT"},
+        {"A\x83", "A\xFE"},  // a lead byte cut off from its second byte
+    };
+    forms = {};
+    forms[0xC4 - 0x80] = "\x84\x9F";
+    leadBytes[0x83 - 0x80] = leadBytes[0x84 - 0x80] = true;
+    UseAnsiForms(forms, leadBytes);
+    for (const auto& c : doubleByte) EXPECT_EQ(NameScreenForm(c.name, HostText::Ansi), c.shown);
+
+    // Elsewhere a name is host text like any other.
+    EXPECT_EQ(NameScreenForm("M\xC3\xA9\xE9", HostText::Utf8), "M\x82\xE9");
+    EXPECT_EQ(NameScreenForm("M\xC3\xA9\xE9", HostText::Bytes), "M\xC3\xA9\xE9");
+}
+
 }  // namespace
 }  // namespace tolma

@@ -49,5 +49,28 @@ TEST(PgpTail, AnyTextInANameIsExactlyOneArgument) {
     }
 }
 
+// The shown tail is cells: a name is typed code page 437 and shows as it
+// is; a word (the message file's name) is the host's and shows as its
+// characters. Even a name whose bytes happen to be UTF-8 (double lines
+// C9h BBh) shows as typed.
+TEST(PgpTail, ShownNamesAreCellsAndWordsTheHostsCharacters) {
+    const struct {
+        HostText host;
+        const char* messageFile;
+        const char* shown;
+    } cases[] = {
+        {HostText::Utf8, "M\xC3\xA9.TXT", "-eatw \"J\x81rgen \xC9\xBB\" -o M\x82.TXT"},
+        {HostText::Bytes, "M\xC3\xA9.TXT", "-eatw \"J\x81rgen \xC9\xBB\" -o M\xC3\xA9.TXT"},
+        // On an ANSI host without the system's forms (no Win32 backend) the
+        // bytes are the cells.
+        {HostText::Ansi, "M\xE9.TXT", "-eatw \"J\x81rgen \xC9\xBB\" -o M\xE9.TXT"},
+    };
+    for (const auto& c : cases) {
+        PgpTail tail;
+        tail.Word("-eatw").Name("J\x81rgen \xC9\xBB").Word("-o").Word(c.messageFile);
+        EXPECT_EQ(tail.Shown(255, c.host), c.shown) << c.messageFile;
+    }
+}
+
 }  // namespace
 }  // namespace tolma

@@ -443,5 +443,37 @@ TEST_F(Wine, TypedAndConfiguredTextLeavesInTheAnsiCodePage) {
     EXPECT_TRUE(status.exited && status.code == 0) << session.ScreenText();
 }
 
+// The message file's name comes from the system in the ANSI code page (1252
+// here): the viewer's status row and the PGP command line show its é as
+// the code page 437 é, not as the glyph of the byte E9h.
+TEST_F(Wine, TheMessageFileNameShowsAsItsCharacters) {
+    WriteConfig();
+    WriteFile("M\xC3\xA9.TXT", "Hello\r\n");  // what Windows names "Mé.TXT"
+    PtyOptions options = Tolma32({"/CTOLMA.CFG", "M\xC3\xA9.TXT"}, dir.path());
+    options.environment.push_back({"LANG", "C.UTF-8"});
+    PtySession session(options);
+    ASSERT_TRUE(session.WaitForText("Selection", kStartMs)) << session.ScreenText();
+    session.SendKeys("l");
+    ASSERT_TRUE(session.WaitForText("Viewing Lines: 1 - 1")) << session.ScreenText();
+    EXPECT_NE(session.RowText(25).find("Message File: M\xC3\xA9.TXT, 1 Lines"), std::string::npos)
+        << session.ScreenText();
+    session.SendKeys(e2e::keys::kEsc);
+    ASSERT_TRUE(session.WaitForText("Selection")) << session.ScreenText();
+    session.WaitForQuiet(300);
+    session.SendKeys("2");
+    ASSERT_TRUE(session.WaitForText("Enter Recipients Name:")) << session.ScreenText();
+    session.SendKeys("Bob\r");
+    ASSERT_TRUE(session.WaitForText("press Enter", kStartMs)) << session.ScreenText();
+    EXPECT_NE(session.ScreenText().find("-u \"TEST USER\" -o M\xC3\xA9.TXT"), std::string::npos)
+        << session.ScreenText();
+    session.WaitForQuiet(500);
+    session.SendKeys(e2e::keys::kEnter);
+    ASSERT_TRUE(session.WaitForText("Selection", kStartMs)) << session.ScreenText();
+    EXPECT_EQ(ReadFile("M\xC3\xA9.TXT"), "FAKE PGP SIGNED\r\nHello\r\n");
+    session.SendKeys(e2e::keys::kEsc);
+    e2e::ExitStatus status = session.WaitForExit(kStartMs);
+    EXPECT_TRUE(status.exited && status.code == 0) << session.ScreenText();
+}
+
 }  // namespace
 }  // namespace tolma

@@ -49,10 +49,12 @@ DWORD RawInputMode(DWORD saved) {
 // The file and process calls (the "A" forms) read names and command lines
 // in the ANSI code page. Where that is UTF-8 the host is a UTF-8 host like
 // any other; elsewhere file text stays code page 437 as on a PC and what
-// leaves the program takes the ANSI code page's form of each character.
+// leaves the program takes the ANSI code page's form of each character;
+// names the system hands over are read back through the same forms.
 HostText ChooseHostText(const win32::Glyphs& glyphs) {
     if (::GetACP() == CP_UTF8) return HostText::Utf8;
     AnsiForms forms;
+    AnsiLeadBytes leadBytes{};
     for (int byte = 0x80; byte <= 0xFF; ++byte) {
         const WCHAR character = glyphs.Shown(static_cast<std::uint8_t>(byte));
         char bytes[8];
@@ -60,8 +62,9 @@ HostText ChooseHostText(const win32::Glyphs& glyphs) {
         const int length = ::WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, &character, 1, bytes,
                                                  sizeof bytes, nullptr, &lacking);
         if (length > 0 && !lacking) forms[byte - 0x80].assign(bytes, length);
+        leadBytes[byte - 0x80] = ::IsDBCSLeadByteEx(CP_ACP, static_cast<BYTE>(byte)) != 0;
     }
-    UseAnsiForms(forms);
+    UseAnsiForms(forms, leadBytes);
     return HostText::Ansi;
 }
 
