@@ -75,20 +75,39 @@ Str255 TextReader::ReadLine(std::size_t limit) {
 OutputFile::OutputFile(const std::string& name, bool ownerOnly)
     : OutputFile(File::Create(name, ownerOnly)) {}
 
-OutputFile::OutputFile(File file) : file_(std::move(file)), buffer_(new char[kBufferSize]) {}
+OutputFile::OutputFile(File file)
+    : file_(std::move(file)), buffer_(new char[kBufferSize + kRoomMost]) {}
+
+void OutputFile::Send(const char* bytes, std::size_t size) {
+    file_.Write(std::string_view(bytes, size));
+    phase_ = (phase_ + size) % kBufferSize;
+}
 
 void OutputFile::Write(std::string_view bytes) {
     written_ += bytes.size();
     if (used_ + bytes.size() > kBufferSize) Flush();
-    if (bytes.size() >= kBufferSize) return file_.Write(bytes);
+    if (bytes.size() >= kBufferSize) return Send(bytes.data(), bytes.size());
     std::memcpy(buffer_.get() + used_, bytes.data(), bytes.size());
     used_ += bytes.size();
+}
+
+// Sends the bytes up to the file's next 64 KB boundary (Room has filled
+// the buffer past it) and keeps the rest for the next block.
+void OutputFile::SendBlock() {
+    const std::size_t edge = kBufferSize - phase_;
+    if (used_ < edge) return Flush();
+    used_ -= edge;
+    const std::size_t rest = used_;
+    used_ = 0;
+    Send(buffer_.get(), edge);
+    std::memmove(buffer_.get(), buffer_.get() + edge, rest);
+    used_ = rest;
 }
 
 void OutputFile::Flush() {
     std::size_t used = used_;
     used_ = 0;
-    file_.Write(std::string_view(buffer_.get(), used));
+    Send(buffer_.get(), used);
 }
 
 void OutputFile::Close(bool sync) {
@@ -230,6 +249,7 @@ void AppendToFileInPlace(const std::string& target, const std::function<void(Out
     file.Seek(at);
     const platform::FileHandle handle = file.handle();
     OutputFile out(std::move(file));
+    out.Starts(at);
     try {
         write(out);
         out.Flush();

@@ -66,16 +66,25 @@ class OutputFile {
     }
     // The line end WriteLine writes (CR LF unless set).
     void SetLineEnd(std::string_view lineEnd) { lineEnd_ = lineEnd; }
-    // Room for up to `size` bytes (a few hundred at most) to be made in
-    // place in the buffer; Commit then takes the `used` of them that were.
-    // For the UU work, which writes each line where it will be sent from.
+    // Room for up to `size` bytes (kRoomMost at most) to be made in place
+    // in the buffer; Commit then takes the `used` of them that were. For
+    // the UU work, which writes each line where it will be sent from. The
+    // buffer is sent a whole 64 KB block of the file at a time: the system
+    // keeps such a file in large pages, which it fills and sends to the
+    // disk far faster than the small pages that shifted writes leave.
+    static constexpr std::size_t kRoomMost = 256;
     char* Room(std::size_t size) {
-        if (used_ + size > kBufferSize) Flush();
+        while (used_ + size > kBufferSize + kRoomMost) SendBlock();
         return buffer_.get() + used_;
     }
     void Commit(std::size_t used) {
         used_ += used;
         written_ += used;
+    }
+    // Where in the file the bytes now buffered will land (0 for a file
+    // made anew): the blocks Room sends end on its 64 KB boundaries.
+    void Starts(std::uint64_t position) {
+        phase_ = static_cast<std::size_t>(position % kBufferSize);
     }
     // Passes the buffered bytes to the file.
     void Flush();
@@ -89,7 +98,12 @@ class OutputFile {
   private:
     static constexpr std::size_t kBufferSize = 1 << 16;
 
+    void Send(const char* bytes, std::size_t size);
+    void SendBlock();
+
     File file_;
+    // Where the next byte sent lands within a 64 KB block of the file.
+    std::size_t phase_ = 0;
     // Not cleared: a short file touches only the memory it writes.
     std::unique_ptr<char[]> buffer_;
     std::size_t used_ = 0;

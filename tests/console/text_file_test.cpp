@@ -145,5 +145,35 @@ TEST(OutputFile, OwnerOnlyFilesAreMode0600) {
     EXPECT_EQ(st.st_mode & 0777, 0600u);
 }
 
+// Bytes made in place (the UU work's lines) reach the file whole and in
+// order, mixed with plain writes, wherever in a 64 KB block of the file the
+// writing starts: the buffer is sent a block at a time and the rest kept.
+TEST(OutputFile, BytesMadeInPlaceArriveWholeWhereverTheFileStarts) {
+    test::ScratchDir dir;
+    for (std::uint64_t start : {0ull, 1ull, 65535ull - 255, 65535ull, 65536ull + 7}) {
+        SCOPED_TRACE(start);
+        File file = File::Create("out");
+        OutputFile out(std::move(file));
+        out.Starts(start);
+        std::string expected;
+        for (int line = 0; line < 5000; ++line) {
+            const std::size_t size =
+                static_cast<std::size_t>(line * 37 % (OutputFile::kRoomMost + 1));
+            if (line % 97 == 0) {
+                const std::string plain(static_cast<std::size_t>(line % 300), 'w');
+                out.Write(plain);
+                expected += plain;
+            }
+            char* room = out.Room(size);
+            for (std::size_t i = 0; i < size; ++i)
+                room[i] = static_cast<char>('a' + (line + i) % 26);
+            expected.append(room, size);
+            out.Commit(size);
+        }
+        out.Close();
+        EXPECT_EQ(ReadFile("out"), expected);
+    }
+}
+
 }  // namespace
 }  // namespace tolma
