@@ -50,8 +50,7 @@ void ChooseSigSlot(RunState& state, const std::vector<std::string>& names) {
             std::size_t slot = key - '0';
             if (slot < names.size())
                 state.tags.CurrentSigFile =
-                    HostFormCut(state.config.TagPath.str(), state.console.hostText(), 40) +
-                    names[slot];
+                    HostForm(state.config.TagPath, state.console.hostText()) + names[slot];
             return;
         }
     }
@@ -97,7 +96,7 @@ void AskSigFileName(RunState& state, int column, int row) {
         return;
     }
     Str255 answer = FileNameCase(typed);
-    const std::string name = HostFormCut(answer, console.hostText(), 40);
+    const std::string name = HostForm(answer, console.hostText());
     if (answer.size() > 2 && FileExists(name)) {
         state.tags.CurrentSigFile = name;
         ShowSigFile(console, "|07", state.tags.CurrentSigFile);

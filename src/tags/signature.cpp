@@ -60,8 +60,7 @@ void AppendSignature(RunState& state) {
     Console& console = state.console;
     TagState& tags = state.tags;
     if (IsNone(state.config.DefaultTagFile))
-        tags.CurrentSigFile =
-            HostFormCut(Text<40>(state.config.SignatureFile), console.hostText(), 40);
+        tags.CurrentSigFile = HostForm(state.config.SignatureFile, console.hostText());
     console.ClrScr();
     std::string signature = tags.CurrentSigFile.str();
     if (!FileExists(signature)) {

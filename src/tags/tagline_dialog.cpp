@@ -117,7 +117,7 @@ void TaglineDialog(RunState& state) {
     // The dialog's file names are held in the host's form, as they are opened.
     const HostText host = state.console.hostText();
     state.tags.CurrentTagFile = HostForm(state.config.DefaultTagFile, host);
-    state.tags.CurrentSigFile = HostFormCut(Text<40>(state.config.SignatureFile), host, 40);
+    state.tags.CurrentSigFile = HostForm(state.config.SignatureFile, host);
     if (!StopForExistingTagline(state, message)) {
         PickTagline(state, true);
         RunMenu(state);

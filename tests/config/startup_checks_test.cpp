@@ -10,6 +10,7 @@
 #include "support/config_builder.h"
 #include "support/scratch_dir.h"
 #include "support/test_backend.h"
+#include "tags/signature.h"
 
 namespace tolma {
 namespace {
@@ -186,5 +187,35 @@ TEST(StartUpChecks, ConfiguredNamesAreLookedForInTheHostsForm) {
     }
 }
 
+// The signature file the start-up check finds is the one appended after an
+// edit: the whole of the record's name, however long, in the host's form.
+TEST(StartUpChecks, TheSignatureFileTheCheckFindsIsTheOneAppended) {
+    const struct {
+        HostText host;
+        std::string record;  // code page 437
+        std::string onDisk;
+    } cases[] = {
+        {HostText::Bytes, std::string(75, 'L') + ".SIG", std::string(75, 'L') + ".SIG"},
+        // 40 characters, 75 bytes in UTF-8.
+        {HostText::Utf8, "S" + std::string(35, '\x81') + ".SIG",
+         [] {
+             std::string name = "S";
+             for (int i = 0; i < 35; ++i) name += "\xC3\xBC";
+             return name + ".SIG";
+         }()},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.onDisk);
+        CheckedConfig config;
+        WriteFile(c.onDisk, "-- \r\nsig\r\n");
+        config.record.SignatureFile = c.record;
+        TestRun run;
+        run.console.SetHostText(c.host);
+        config.Load(run);  // no key given: any screen would throw
+        WriteFile("MSG.TXT", "Hello\r\n");
+        EXPECT_NO_THROW(AppendSignature(run.state));
+        EXPECT_EQ(test::ReadFile("MSG.TXT"), "Hello\r\n-- \r\nsig\r\n");
+    }
+}
 }  // namespace
 }  // namespace tolma

@@ -73,15 +73,14 @@ TEST_F(SignatureRun, EmptySignatureAppendsNothing) {
     EXPECT_EQ(ReadFile("MSG.TXT"), "Hello\r\n");
 }
 
-TEST_F(SignatureRun, MissingSignatureIsReportedWithTheCutNameAndTheMessageKept) {
-    std::string longName = "SIGNATURES/" + std::string(40, 'L') + ".SIG";
+TEST_F(SignatureRun, MissingSignatureIsReportedWithItsWholeNameAndTheMessageKept) {
+    std::string longName = "SIGNATURES/" + std::string(30, 'L') + ".SIG";
     run.state.config.SignatureFile = longName;
     WriteFile("MSG.TXT", "Hello\r\n");
     run.backend.Type("x\r");
     AppendSignature(run.state);
-    std::string cut = longName.substr(0, 40);
-    EXPECT_EQ(run.state.tags.CurrentSigFile, cut);
-    EXPECT_EQ(run.Text(1, 2, 30 + 40), "Can't open signature file - " + cut + "  ");
+    EXPECT_EQ(run.state.tags.CurrentSigFile, longName);
+    EXPECT_EQ(run.Text(1, 2, 30 + 45), "Can't open signature file - " + longName + "  ");
     EXPECT_EQ(run.Attr(1, 2) & 0x0F, 15);
     EXPECT_EQ(run.Text(1, 4, 26), "Press <ENTER> To Continue ");
     EXPECT_EQ(run.backend.KeysLeft(), 0u);

@@ -16,20 +16,24 @@ namespace {
 TEST(TagDirectoryNames, ThePickersListAndOpenTheDirectoryOfTheHostsForm) {
     const struct {
         HostText host;
-        const char* onDisk;  // "tü" as the host names it
+        std::string onDisk;  // "tü" as the host names it
+        std::string more;    // the rest of the directory's name
     } cases[] = {
-        {HostText::Utf8, "t\xC3\xBC"},
+        {HostText::Utf8, "t\xC3\xBC", ""},
+        // A path past 40 characters: the signature opened is the one listed.
+        {HostText::Utf8, "t\xC3\xBC", std::string(30, 'x')},
         // Today's bytes.
-        {HostText::Bytes, "t\x81"},
+        {HostText::Bytes, "t\x81", ""},
     };
-    for (const auto& c : cases) {
+    for (auto c : cases) {
+        c.onDisk += c.more;
         SCOPED_TRACE(c.onDisk);
         test::ScratchDir dir;
         test::TestRun run;
         run.console.SetHostText(c.host);
-        ::mkdir(c.onDisk, 0700);
-        test::WriteFile(std::string(c.onDisk) + "/ONE.TAG", "Purr.\r\n");
-        test::WriteFile(std::string(c.onDisk) + "/B.SIG", "Bee\r\n");
+        ::mkdir(c.onDisk.c_str(), 0700);
+        test::WriteFile(c.onDisk + "/ONE.TAG", "Purr.\r\n");
+        test::WriteFile(c.onDisk + "/B.SIG", "Bee\r\n");
         test::WriteFile("MSG.TXT", "Hello\r\n");
         test::WriteFile("FIRST.TAG", "Meow.\r\n");
         test::WriteFile("FIRST.SIG", "Ay\r\n");
@@ -37,7 +41,7 @@ TEST(TagDirectoryNames, ThePickersListAndOpenTheDirectoryOfTheHostsForm) {
         run.state.config = test::NothingSetRecord();
         run.state.config.DefaultTagFile = "FIRST.TAG";
         run.state.config.SignatureFile = "FIRST.SIG";
-        run.state.config.TagPath = dir / "t\x81/";
+        run.state.config.TagPath = dir / ("t\x81" + c.more + "/");
         // C and A take the listed tagfile, S and 0 the listed signature,
         // Y appends both.
         run.backend.Type("CAS0Y");
