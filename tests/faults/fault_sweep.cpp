@@ -116,22 +116,8 @@ struct Run {
 };
 
 Run RunOnce(const Scenario& scenario, const Layout& layout, long failAt, const std::string& error) {
-    PtyRequest request;
-    request.argv.push_back(ProgramIn(layout, scenario.program));
-    std::vector<std::string> args = scenario.args(layout);
-    request.argv.insert(request.argv.end(), args.begin(), args.end());
-    request.cwd = layout.work;
-    request.responders = scenario.responders;
-    request.timeoutMs = scenario.timeoutMs;
-    request.env = scenario.env;
     std::string trace = layout.root + "/trace";
-    ::unlink(trace.c_str());
-    request.env.push_back({"LD_PRELOAD", FAULT_INJECT_LIB});
-    request.env.push_back({"TOLMA_FAULT_SCOPE", layout.elsewhere.empty()
-                                                    ? layout.work
-                                                    : layout.work + ":" + layout.elsewhere});
-    request.env.push_back({"TOLMA_FAULT_TRACE", trace});
-    request.env.push_back({"TOLMA_FAULT_AT", std::to_string(failAt)});
+    PtyRequest request = FaultRequest(scenario, layout, failAt, trace);
     request.env.push_back({"TOLMA_FAULT_ERRNO", error});
     if (scenario.sticky) request.env.push_back({"TOLMA_FAULT_STICKY", "1"});
     Run run;
@@ -294,6 +280,26 @@ std::string SampleMessage(int lines) {
 
 std::string ProgramIn(const Layout& layout, const std::string& program) {
     return layout.bin + "/" + fs::path(BinaryPath(program)).filename().string();
+}
+
+PtyRequest FaultRequest(const Scenario& scenario, const Layout& layout, long at,
+                        const std::string& traceFile) {
+    PtyRequest request;
+    request.argv.push_back(ProgramIn(layout, scenario.program));
+    std::vector<std::string> args = scenario.args(layout);
+    request.argv.insert(request.argv.end(), args.begin(), args.end());
+    request.cwd = layout.work;
+    request.responders = scenario.responders;
+    request.timeoutMs = scenario.timeoutMs;
+    request.env = scenario.env;
+    ::unlink(traceFile.c_str());
+    request.env.push_back({"LD_PRELOAD", FAULT_INJECT_LIB});
+    request.env.push_back({"TOLMA_FAULT_SCOPE", layout.elsewhere.empty()
+                                                    ? layout.work
+                                                    : layout.work + ":" + layout.elsewhere});
+    request.env.push_back({"TOLMA_FAULT_TRACE", traceFile});
+    request.env.push_back({"TOLMA_FAULT_AT", std::to_string(at)});
+    return request;
 }
 
 Layout PrepareLayout(const Scenario& scenario, int slot) {

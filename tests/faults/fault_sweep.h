@@ -123,6 +123,11 @@ inline void PrintTo(const Scenario& scenario, std::ostream* out) {
 Layout PrepareLayout(const Scenario& scenario, int slot);
 // The program's path inside a layout.
 std::string ProgramIn(const Layout& layout, const std::string& program);
+// The scenario's program on a terminal with the file calls counted into
+// `traceFile` (removed first) and call `at` marked for the fault; the caller
+// adds what happens there.
+PtyRequest FaultRequest(const Scenario& scenario, const Layout& layout, long at,
+                        const std::string& traceFile);
 std::optional<std::string> ReadIfExists(const std::string& path);
 void WriteBytes(const std::string& path, const std::string& bytes);
 // Checks ERROR.LOG's text: one well-formed report; gives its exit code.

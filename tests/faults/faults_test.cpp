@@ -15,8 +15,6 @@
 namespace tolma::faults {
 namespace {
 
-const std::string kPidLine = "\x01TAG: TOLMA v1.20\r\n";
-const std::string kTearLine = "-!- TOLMA v1.20 ";
 // Big enough that copies go in several blocks.
 const std::string kMessage = SampleMessage(700);
 
@@ -328,7 +326,7 @@ std::vector<Scenario> Scenarios() {
     // Saving TOLMA.CFG (the Setup screen left with Esc): a file longer than
     // one record is written back as the one record, through a replace that
     // never leaves it cut short.
-    Scenario save;
+    Scenario save = SetupSaveScenario(kMessage);
     save.name = "SaveConfig";
     save.watched = {"TOLMA.CFG", "MSG.TXT"};
     save.expected = [] {
@@ -336,22 +334,6 @@ std::vector<Scenario> Scenarios() {
         config.PgpPath = "/usr/local/pgp/";
         return EncodeConfig(config);
     }();
-    save.args = [](const Layout& layout) {
-        return std::vector<std::string>{"MSG.TXT", "/C" + layout.Work("TOLMA.CFG")};
-    };
-    save.setup = [](const Layout& layout) {
-        ConfigFields config;
-        // The same record in every layout (PGP is not run here).
-        config.PgpPath = "/usr/local/pgp/";
-        WriteBytes(layout.Work("TOLMA.CFG"), EncodeConfig(config) + std::string(74, 'x'));
-        WriteBytes(layout.Work("MSG.TXT"), kMessage);
-    };
-    save.responders = {
-        {"Kill Message", "S", 1},
-        {"Kill Message", "\x1b"},
-        {"Press <ENTER>", "\r"},
-        {"Setup", "\x1b"},
-    };
     all.push_back(save);
 
     // The same paths on a disk that stays full: once a call has failed, every

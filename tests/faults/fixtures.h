@@ -8,6 +8,10 @@
 
 namespace tolma::faults {
 
+// The kludge lines the DOS edition adds on exit.
+inline const std::string kPidLine = "\x01TAG: TOLMA v1.20\r\n";
+inline const std::string kTearLine = "-!- TOLMA v1.20 ";
+
 // Writes TOLMA.CFG beside the program (or at `where`), PGP in the layout's
 // fake PGP directory unless the fields name another.
 inline void WriteConfig(const Layout& layout, ConfigFields fields, const std::string& where = "") {
@@ -34,6 +38,30 @@ inline std::string FakeEncrypted(const std::string& text) {
         out += "\r\n";
     }
     return out + "-----END PGP MESSAGE-----\r\n";
+}
+
+// The Setup screen opened and left with Esc on a TOLMA.CFG (named by /C)
+// that is longer than one record, so leaving it saves the record by a
+// rewrite; `message` is the message file's text.
+inline Scenario SetupSaveScenario(const std::string& message) {
+    Scenario save;
+    save.args = [](const Layout& layout) {
+        return std::vector<std::string>{"MSG.TXT", "/C" + layout.Work("TOLMA.CFG")};
+    };
+    save.setup = [message](const Layout& layout) {
+        ConfigFields config;
+        // The same record in every layout (PGP is not run here).
+        config.PgpPath = "/usr/local/pgp/";
+        WriteBytes(layout.Work("TOLMA.CFG"), EncodeConfig(config) + std::string(74, 'x'));
+        WriteBytes(layout.Work("MSG.TXT"), message);
+    };
+    save.responders = {
+        {"Kill Message", "S", 1},
+        {"Kill Message", "\x1b"},
+        {"Press <ENTER>", "\r"},
+        {"Setup", "\x1b"},
+    };
+    return save;
 }
 
 // Each line of `text` with `prefix` in front.

@@ -23,8 +23,6 @@ namespace {
 namespace fs = std::filesystem;
 
 const std::string kText = SampleMessage(30);
-const std::string kPidLine = "\x01TAG: TOLMA v1.20\r\n";
-const std::string kTearLine = "-!- TOLMA v1.20 ";
 const std::string kSecret = "private text that must never reach a message\r\n";
 const std::string kForeign = "foreign text someone left here\r\n";
 const std::string kKeyBlock =

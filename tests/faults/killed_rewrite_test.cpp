@@ -25,8 +25,6 @@ namespace {
 namespace fs = std::filesystem;
 
 const std::string kText = SampleMessage(30);
-const std::string kPidLine = "\x01TAG: TOLMA v1.20\r\n";
-const std::string kTearLine = "-!- TOLMA v1.20 ";
 
 struct KillRow {
     Scenario scenario;
@@ -45,22 +43,8 @@ std::string MessagePath(const Scenario& scenario, const Layout& layout) {
 
 PtyResult KilledAt(const Scenario& scenario, const Layout& layout, long at,
                    std::vector<std::string>* trace) {
-    PtyRequest request;
-    request.argv.push_back(ProgramIn(layout, scenario.program));
-    std::vector<std::string> args = scenario.args(layout);
-    request.argv.insert(request.argv.end(), args.begin(), args.end());
-    request.cwd = layout.work;
-    request.responders = scenario.responders;
-    request.timeoutMs = scenario.timeoutMs;
-    request.env = scenario.env;
     const std::string traceFile = layout.root + "/trace";
-    ::unlink(traceFile.c_str());
-    request.env.push_back({"LD_PRELOAD", FAULT_INJECT_LIB});
-    request.env.push_back({"TOLMA_FAULT_SCOPE", layout.elsewhere.empty()
-                                                    ? layout.work
-                                                    : layout.work + ":" + layout.elsewhere});
-    request.env.push_back({"TOLMA_FAULT_TRACE", traceFile});
-    request.env.push_back({"TOLMA_FAULT_AT", std::to_string(at)});
+    PtyRequest request = FaultRequest(scenario, layout, at, traceFile);
     request.env.push_back({"TOLMA_FAULT_KILL", "1"});
     PtyResult result = RunOnPty(request);
     if (trace) {
@@ -291,24 +275,9 @@ std::vector<KillRow> Rows() {
     rows.push_back({linked});
 
     // The Setup screen saves TOLMA.CFG (named by /C) by a rewrite.
-    Scenario save;
+    Scenario save = SetupSaveScenario(kText);
     save.name = "SetupSavesConfig";
     save.watched = {"MSG.TXT", "TOLMA.CFG"};
-    save.args = [](const Layout& layout) {
-        return std::vector<std::string>{"MSG.TXT", "/C" + layout.Work("TOLMA.CFG")};
-    };
-    save.setup = [](const Layout& layout) {
-        ConfigFields config;
-        config.PgpPath = "/usr/local/pgp/";
-        WriteBytes(layout.Work("TOLMA.CFG"), EncodeConfig(config) + std::string(74, 'x'));
-        WriteBytes(layout.Work("MSG.TXT"), kText);
-    };
-    save.responders = {
-        {"Kill Message", "S", 1},
-        {"Kill Message", "\x1b"},
-        {"Press <ENTER>", "\r"},
-        {"Setup", "\x1b"},
-    };
     rows.push_back({save});
     return rows;
 }
