@@ -16,9 +16,11 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 build=${TOLMA_FUZZ_BUILD:-$root/build-fuzz}
 seconds=${1:-20}
 shift || true
+# -O1 with line tables only, as the sanitizer tree: quicker to build.
 flags="-fsanitize=fuzzer-no-link,address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined"
 cmake -S "$root" -B "$build" -G Ninja \
   -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O1 -g1 -DNDEBUG" -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g1 -DNDEBUG" \
   -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
   -DCMAKE_C_FLAGS="$flags" -DCMAKE_CXX_FLAGS="$flags" \
   -DTOLMA_FUZZ=ON -DTOLMA_WERROR="${TOLMA_WERROR:-OFF}" >"$build.configure.log" 2>&1 || { cat "$build.configure.log"; exit 1; }

@@ -15,7 +15,10 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 build=${TOLMA_ASAN_BUILD:-$root/build-asan}
 jobs=${TOLMA_ASAN_JOBS:-$(nproc)}
 
+# -O1 with line tables only: what the sanitizers need for exact reports, at
+# half the compile time of -O2 -g.
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTOLMA_SANITIZE=ON -DTOLMA_WIN32_CROSS=OFF \
+  -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O1 -g1 -DNDEBUG" -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g1 -DNDEBUG" \
   -DTOLMA_WERROR="${TOLMA_WERROR:-OFF}" >/dev/null
 cmake --build "$build" -j "$jobs"
 

@@ -82,7 +82,7 @@ std::string DirectoryPart(const std::string& path) {
 // the current one); empty when none is.
 std::string FreeKeepName(const std::string& directory) {
     for (int n = 1; n <= 999; ++n) {
-        char name[16];
+        char name[24];  // room for any int, as the compiler cannot see the bound
         std::snprintf(name, sizeof name, "TOLMA%03d.TMP", n);
         std::string path = directory + name;
         if (platform::KindOf(path) == platform::EntryKind::Missing) return path;
