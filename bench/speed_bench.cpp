@@ -23,11 +23,10 @@
 #include <vector>
 
 #include "app/kludge_lines.h"
+#include "base/cp437.h"
 #include "console/frame.h"
-#include "console/posix/cp437.h"
-#include "console/posix/terminal_renderer.h"
-#include "console/utilities.h"
 #include "e2e/harness.h"
+#include "platform/posix/terminal_renderer.h"
 #include "support/config_builder.h"
 #include "support/run_tool.h"
 #include "support/scratch_dir.h"

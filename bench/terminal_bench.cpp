@@ -4,8 +4,8 @@
 #include <cstdio>
 #include <string>
 
-#include "console/posix/terminal_renderer.h"
 #include "console/screen.h"
+#include "platform/posix/terminal_renderer.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #   - the links have no cycle.
 # A folder that is not a library of its own (app/entry) counts as part of
 # the nearest library folder above it. Links to system libraries are ignored,
-# and tolma_link_definitions (a link with no include behind it) is not checked.
+# and every link must have an include behind it.
 #
 #   cmake -DTOLMA_SOURCE_DIR=<repository> -P cmake/check_folder_links.cmake
 cmake_minimum_required(VERSION 3.20)
@@ -21,9 +21,9 @@ string(REGEX REPLACE "#[^\n]*" "" lists "${lists}")
 # Library folders: tolma_library(name dir). The platform folder is chosen by
 # the build, so both platforms are checked.
 set(libraries "")
-string(REGEX MATCHALL "tolma_library\\([^)]*\\)" calls "${lists}")
+string(REGEX MATCHALL "tolma_(platform_)?library\\([^)]*\\)" calls "${lists}")
 foreach(call ${calls})
-  string(REGEX REPLACE "tolma_library\\(([A-Za-z0-9_]+)[ \t\n]+([^)]*)\\)" "\\1;\\2" library_fields "${call}")
+  string(REGEX REPLACE "tolma_(platform_)?library\\(([A-Za-z0-9_]+)[ \t\n]+([^)]*)\\)" "\\2;\\3" library_fields "${call}")
   list(GET library_fields 0 name)
   list(GET library_fields 1 dir)
   string(STRIP "${dir}" dir)

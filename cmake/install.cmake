@@ -9,10 +9,10 @@
 #                                      examples/ (TOLMA.CFG, mail readers)
 
 # The program tells an installed copy by the private directory beside its
-# own (see console/own_files_dir.h), and names its release in --version.
+# own (see files/own_files_dir.h), and names its release in --version.
 file(RELATIVE_PATH tolma_private_from_bin ${CMAKE_INSTALL_FULL_BINDIR}
      ${CMAKE_INSTALL_FULL_LIBEXECDIR}/tolma)
-target_compile_definitions(tolma_console PRIVATE
+target_compile_definitions(tolma_files PRIVATE
   TOLMA_PRIVATE_DIR_FROM_BIN="${tolma_private_from_bin}")
 target_compile_definitions(tolma_app PRIVATE TOLMA_VERSION="${PROJECT_VERSION}")
 

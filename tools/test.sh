@@ -20,6 +20,8 @@ fi
 
 # Layout first: every C++ file as .clang-format says.
 tools/format_check.sh
+# Only a platform's own folder speaks to its system.
+tools/platform_include_check.sh
 
 jobs=$(nproc)
 # Warnings are errors in every build the test command makes (normal,

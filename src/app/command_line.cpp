@@ -2,8 +2,8 @@
 
 #include <filesystem>
 
-#include "console/platform.h"
-#include "console/utilities.h"
+#include "files/file_ops.h"
+#include "platform/host.h"
 
 namespace tolma {
 

@@ -1,10 +1,10 @@
 #include "app/edit_cycle.h"
 
+#include "base/keys.h"
 #include "console/input_field.h"
-#include "console/keys.h"
-#include "console/launch_command.h"
 #include "console/pipe_write.h"
-#include "console/utilities.h"
+#include "files/file_ops.h"
+#include "launch/launch_command.h"
 #include "tags/signature.h"
 #include "tags/tagline_dialog.h"
 #include "viewer/viewer.h"

@@ -8,10 +8,10 @@
 
 #include "app/help_text.h"
 #include "app/program.h"
-#include "console/backend.h"
-#include "console/own_files_dir.h"
-#include "console/platform.h"
-#include "console/run_time_error.h"
+#include "base/run_time_error.h"
+#include "files/own_files_dir.h"
+#include "platform/backend.h"
+#include "platform/host.h"
 
 namespace tolma {
 

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "console/own_files_dir.h"
 #include "edition/edition.h"
+#include "files/own_files_dir.h"
 
 namespace tolma {
 

@@ -3,12 +3,12 @@
 #include <cstdint>
 #include <string>
 
-#include "console/file.h"
-#include "console/line_start_search.h"
 #include "console/pipe_write.h"
-#include "console/platform.h"
-#include "console/text_file.h"
-#include "console/utilities.h"
+#include "files/file.h"
+#include "files/file_ops.h"
+#include "files/line_start_search.h"
+#include "files/text_file.h"
+#include "platform/host.h"
 
 namespace tolma {
 

@@ -4,7 +4,7 @@
 
 #include <string_view>
 
-#include "console/work_files.h"
+#include "files/work_files.h"
 #include "state/run_state.h"
 
 namespace tolma {

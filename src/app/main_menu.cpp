@@ -5,7 +5,7 @@
 #include "app/menu_window.h"
 #include "config/setup_screen.h"
 #include "console/pipe_write.h"
-#include "console/utilities.h"
+#include "files/file_ops.h"
 #include "pgp/message_ops.h"
 #include "uucode/uu_menu.h"
 #include "viewer/viewer.h"

@@ -6,8 +6,8 @@
 
 #include "app/command_line.h"
 #include "app/exit_status.h"
-#include "console/backend.h"
 #include "edition/edition.h"
+#include "platform/backend.h"
 #include "state/run_state.h"
 
 namespace tolma {

@@ -6,13 +6,13 @@
 #include <vector>
 
 #include "app/exit_status.h"
-#include "console/file.h"
+#include "base/run_time_error.h"
 #include "console/pipe_write.h"
-#include "console/platform.h"
-#include "console/run_time_error.h"
-#include "console/text_file.h"
-#include "console/utilities.h"
-#include "console/work_files.h"
+#include "files/file.h"
+#include "files/file_ops.h"
+#include "files/text_file.h"
+#include "files/work_files.h"
+#include "platform/host.h"
 
 namespace tolma {
 

@@ -3,7 +3,7 @@
 // not end given back to the user instead of being erased.
 #pragma once
 
-#include "console/directory_lock.h"
+#include "files/directory_lock.h"
 #include "state/run_state.h"
 
 namespace tolma {

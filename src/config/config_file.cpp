@@ -7,16 +7,16 @@
 #include <string>
 #include <system_error>
 
+#include "base/run_time_error.h"
 #include "config/config_codec.h"
 #include "config/first_run_dialog.h"
 #include "config/launch_commands.h"
 #include "config/setup_screen.h"
 #include "config/startup_checks.h"
-#include "console/file.h"
-#include "console/own_files_dir.h"
-#include "console/run_time_error.h"
-#include "console/text_file.h"
-#include "console/utilities.h"
+#include "files/file.h"
+#include "files/file_ops.h"
+#include "files/own_files_dir.h"
+#include "files/text_file.h"
 
 namespace tolma {
 

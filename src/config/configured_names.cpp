@@ -1,7 +1,7 @@
 #include "config/configured_names.h"
 
-#include "console/host_text.h"
-#include "console/utilities.h"
+#include "base/host_text.h"
+#include "files/file_ops.h"
 
 namespace tolma {
 

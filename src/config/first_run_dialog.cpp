@@ -1,13 +1,13 @@
 // The first-run dialog: one screen per setting, then the record is saved.
 #include "config/first_run_dialog.h"
 
+#include "base/run_time_error.h"
 #include "config/config_file.h"
 #include "config/setting_fields.h"
 #include "config/setup_screen.h"
 #include "config/typed_answer.h"
 #include "console/menu.h"
 #include "console/pipe_write.h"
-#include "console/run_time_error.h"
 
 namespace tolma {
 

@@ -1,9 +1,8 @@
 // The launch commands derived from the four configured commands.
 #include "config/launch_commands.h"
 
+#include "base/host_text.h"
 #include "config/config_file.h"
-#include "console/host_text.h"
-#include "console/utilities.h"
 
 namespace tolma {
 

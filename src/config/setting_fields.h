@@ -3,8 +3,8 @@
 
 #include <string_view>
 
+#include "base/text.h"
 #include "console/console.h"
-#include "console/text.h"
 
 namespace tolma {
 

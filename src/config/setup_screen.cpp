@@ -4,16 +4,15 @@
 
 #include <string>
 
+#include "base/host_text.h"
 #include "config/config_file.h"
 #include "config/configured_names.h"
 #include "config/launch_commands.h"
 #include "config/setting_fields.h"
 #include "config/typed_answer.h"
-#include "console/host_text.h"
-#include "console/launch_command.h"
 #include "console/menu.h"
 #include "console/pipe_write.h"
-#include "console/utilities.h"
+#include "launch/launch_command.h"
 
 namespace tolma {
 

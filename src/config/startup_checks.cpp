@@ -1,10 +1,9 @@
 #include "config/startup_checks.h"
 
+#include "base/host_text.h"
 #include "config/configured_names.h"
-#include "console/host_text.h"
-#include "console/launch_command.h"
 #include "console/pipe_write.h"
-#include "console/utilities.h"
+#include "launch/launch_command.h"
 
 namespace tolma {
 

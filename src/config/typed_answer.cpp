@@ -1,7 +1,8 @@
 #include "config/typed_answer.h"
 
-#include "console/platform.h"
-#include "console/utilities.h"
+#include "base/text_ops.h"
+#include "files/file_ops.h"
+#include "platform/host.h"
 #include "state/config_record.h"
 
 namespace tolma {

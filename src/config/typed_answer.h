@@ -5,7 +5,7 @@
 
 #include <string_view>
 
-#include "console/text.h"
+#include "base/text.h"
 
 namespace tolma {
 

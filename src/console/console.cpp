@@ -1,6 +1,6 @@
 #include "console/console.h"
 
-#include "console/run_time_error.h"
+#include "base/run_time_error.h"
 
 namespace tolma {
 

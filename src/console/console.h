@@ -9,10 +9,10 @@
 #include <string_view>
 #include <vector>
 
-#include "console/backend.h"
-#include "console/host_text.h"
+#include "base/host_text.h"
 #include "console/screen.h"
 #include "edition/edition.h"
+#include "platform/backend.h"
 
 namespace tolma {
 

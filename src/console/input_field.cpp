@@ -1,6 +1,6 @@
 #include "console/input_field.h"
 
-#include "console/keys.h"
+#include "base/keys.h"
 #include "console/pipe_write.h"
 
 namespace tolma {

@@ -7,8 +7,8 @@
 
 #include <cstdint>
 
+#include "base/text.h"
 #include "console/console.h"
-#include "console/text.h"
 
 namespace tolma {
 

@@ -7,8 +7,8 @@
 #include <span>
 #include <string_view>
 
+#include "base/keys.h"
 #include "console/console.h"
-#include "console/keys.h"
 
 namespace tolma {
 

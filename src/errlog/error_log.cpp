@@ -3,9 +3,9 @@
 #include <array>
 #include <utility>
 
-#include "console/file.h"
-#include "console/platform.h"
-#include "console/utilities.h"
+#include "base/text_ops.h"
+#include "files/file.h"
+#include "platform/host.h"
 
 namespace tolma {
 

@@ -6,8 +6,8 @@
 #include <string>
 #include <string_view>
 
+#include "base/run_time_error.h"
 #include "console/console.h"
-#include "console/run_time_error.h"
 
 namespace tolma {
 

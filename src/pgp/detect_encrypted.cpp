@@ -2,16 +2,16 @@
 
 #include <string>
 
-#include "console/file.h"
+#include "base/keys.h"
 #include "console/input_field.h"
-#include "console/keys.h"
 #include "console/pipe_write.h"
-#include "console/platform.h"
-#include "console/text_file.h"
-#include "console/work_file_guard.h"
+#include "files/file.h"
+#include "files/text_file.h"
+#include "files/work_file_guard.h"
 #include "pgp/message_cycle.h"
 #include "pgp/message_ops.h"
 #include "pgp/quote_rules.h"
+#include "platform/host.h"
 
 namespace tolma {
 

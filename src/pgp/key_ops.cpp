@@ -2,14 +2,15 @@
 
 #include <string>
 
+#include "base/text_ops.h"
 #include "console/line_blanks.h"
 #include "console/pipe_write.h"
-#include "console/platform.h"
-#include "console/text_file.h"
-#include "console/utilities.h"
+#include "files/file_ops.h"
+#include "files/text_file.h"
 #include "pgp/prompts.h"
 #include "pgp/quote_rules.h"
 #include "pgp/run_pgp.h"
+#include "platform/host.h"
 
 namespace tolma {
 

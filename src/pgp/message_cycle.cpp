@@ -2,10 +2,10 @@
 
 #include <string>
 
-#include "console/file.h"
-#include "console/platform.h"
-#include "console/utilities.h"
+#include "files/file.h"
+#include "files/file_ops.h"
 #include "pgp/run_pgp.h"
+#include "platform/host.h"
 
 namespace tolma {
 

@@ -1,7 +1,6 @@
 #include "pgp/message_ops.h"
 
-#include "console/text_file.h"
-#include "console/utilities.h"
+#include "files/text_file.h"
 #include "pgp/message_cycle.h"
 #include "pgp/prompts.h"
 #include "pgp/quote_rules.h"

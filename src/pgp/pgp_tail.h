@@ -11,8 +11,8 @@
 #include <string_view>
 #include <vector>
 
-#include "console/host_text.h"
-#include "console/text.h"
+#include "base/host_text.h"
+#include "base/text.h"
 
 namespace tolma {
 

@@ -4,7 +4,7 @@
 
 #include <string_view>
 
-#include "console/text.h"
+#include "base/text.h"
 #include "state/run_state.h"
 
 namespace tolma {

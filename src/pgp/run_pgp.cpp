@@ -2,11 +2,11 @@
 
 #include <string>
 
+#include "base/run_time_error.h"
 #include "console/pipe_write.h"
-#include "console/platform.h"
-#include "console/run_time_error.h"
-#include "console/utilities.h"
-#include "console/work_file_guard.h"
+#include "files/file_ops.h"
+#include "files/work_file_guard.h"
+#include "platform/host.h"
 
 namespace tolma {
 

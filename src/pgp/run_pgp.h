@@ -7,9 +7,9 @@
 #include <cstdint>
 #include <functional>
 
-#include "console/backend.h"
-#include "console/work_files.h"
+#include "files/work_files.h"
 #include "pgp/pgp_tail.h"
+#include "platform/backend.h"
 #include "state/run_state.h"
 
 namespace tolma {

@@ -2,9 +2,9 @@
 // by reference, so a test builds a fresh one.
 #pragma once
 
+#include "base/text.h"
 #include "console/console.h"
-#include "console/line_end.h"
-#include "console/text.h"
+#include "files/line_end.h"
 #include "state/config_record.h"
 #include "state/tag_state.h"
 

@@ -4,7 +4,7 @@
 #include <array>
 #include <cstdint>
 
-#include "console/text.h"
+#include "base/text.h"
 
 namespace tolma {
 

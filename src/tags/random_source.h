@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "console/backend.h"
+#include "platform/backend.h"
 #include "state/run_state.h"
 #include "state/tag_state.h"
 

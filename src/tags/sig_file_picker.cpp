@@ -1,11 +1,12 @@
 #include <string>
 #include <vector>
 
+#include "base/keys.h"
+#include "base/text_ops.h"
 #include "console/input_field.h"
-#include "console/keys.h"
 #include "console/pipe_write.h"
-#include "console/platform.h"
-#include "console/utilities.h"
+#include "files/file_ops.h"
+#include "platform/host.h"
 #include "tags/dialog_steps.h"
 
 namespace tolma {

@@ -2,10 +2,11 @@
 
 #include <string>
 
+#include "base/text_ops.h"
 #include "console/input_field.h"
 #include "console/pipe_write.h"
-#include "console/text_file.h"
-#include "console/utilities.h"
+#include "files/file_ops.h"
+#include "files/text_file.h"
 
 namespace tolma {
 

@@ -4,8 +4,8 @@
 
 #include <string_view>
 
-#include "console/backend.h"
-#include "console/text.h"
+#include "base/text.h"
+#include "platform/backend.h"
 #include "state/run_state.h"
 
 namespace tolma {

@@ -6,9 +6,9 @@
 #include <cstdint>
 #include <string>
 
-#include "console/file.h"
-#include "console/host_text.h"
-#include "console/text.h"
+#include "base/host_text.h"
+#include "base/text.h"
+#include "files/file.h"
 
 namespace tolma {
 

@@ -3,12 +3,12 @@
 #include <string>
 
 #include "console/input_field.h"
-#include "console/launch_command.h"
 #include "console/line_blanks.h"
 #include "console/menu.h"
 #include "console/pipe_write.h"
-#include "console/text_file.h"
-#include "console/utilities.h"
+#include "files/file_ops.h"
+#include "files/text_file.h"
+#include "launch/launch_command.h"
 #include "tags/dialog_steps.h"
 #include "tags/signature.h"
 #include "tags/tagline_pick.h"

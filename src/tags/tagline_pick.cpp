@@ -1,6 +1,6 @@
 #include "tags/tagline_pick.h"
 
-#include "console/platform.h"
+#include "platform/host.h"
 #include "tags/random_source.h"
 #include "tags/tag_file.h"
 

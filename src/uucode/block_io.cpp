@@ -5,8 +5,8 @@
 #include <cstdint>
 #include <cstring>
 
-#include "console/platform.h"
-#include "console/run_time_error.h"
+#include "base/run_time_error.h"
+#include "platform/host.h"
 
 #if defined(__SSE2__)
 #include <emmintrin.h>

@@ -3,7 +3,7 @@
 #include <cstring>
 #include <string>
 
-#include "console/text_file.h"
+#include "files/text_file.h"
 #include "uucode/block_io.h"
 #include "uucode/uu_decoder.h"
 

@@ -5,8 +5,8 @@
 #include <optional>
 #include <string_view>
 
-#include "console/text.h"
-#include "console/work_files.h"
+#include "base/text.h"
+#include "files/work_files.h"
 #include "state/run_state.h"
 #include "uucode/block_io.h"
 

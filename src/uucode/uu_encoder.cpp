@@ -8,10 +8,11 @@
 #include <string>
 #include <vector>
 
-#include "console/platform.h"
-#include "console/run_time_error.h"
-#include "console/text_file.h"
-#include "console/utilities.h"
+#include "base/run_time_error.h"
+#include "base/text_ops.h"
+#include "files/file_ops.h"
+#include "files/text_file.h"
+#include "platform/host.h"
 #include "uucode/block_io.h"
 #include "uucode/uu_line.h"
 #include "uucode/uu_progress.h"

@@ -2,12 +2,12 @@
 
 #include <string>
 
-#include "console/host_text.h"
+#include "base/host_text.h"
 #include "console/input_field.h"
 #include "console/menu.h"
-#include "console/own_files_dir.h"
 #include "console/pipe_write.h"
-#include "console/utilities.h"
+#include "files/file_ops.h"
+#include "files/own_files_dir.h"
 #include "uucode/uu_decoder.h"
 #include "uucode/uu_encoder.h"
 

@@ -3,7 +3,7 @@
 #include <string>
 
 #include "console/pipe_write.h"
-#include "console/text_file.h"
+#include "files/text_file.h"
 
 namespace tolma {
 

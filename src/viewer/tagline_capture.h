@@ -5,7 +5,7 @@
 #include <optional>
 #include <string_view>
 
-#include "console/text.h"
+#include "base/text.h"
 #include "state/run_state.h"
 #include "viewer/view_lines.h"
 

@@ -5,8 +5,8 @@
 #include <array>
 #include <string_view>
 
-#include "console/host_text.h"
-#include "console/text.h"
+#include "base/host_text.h"
+#include "base/text.h"
 
 namespace tolma {
 

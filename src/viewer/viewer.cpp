@@ -4,9 +4,9 @@
 #include <string>
 #include <vector>
 
-#include "console/keys.h"
-#include "console/platform.h"
-#include "console/utilities.h"
+#include "base/keys.h"
+#include "base/text_ops.h"
+#include "platform/host.h"
 #include "viewer/tagline_capture.h"
 #include "viewer/view_lines.h"
 

@@ -8,7 +8,7 @@
 #include <iterator>
 #include <vector>
 
-#include "console/run_time_error.h"
+#include "base/run_time_error.h"
 #include "support/scratch_dir.h"
 #include "support/test_backend.h"
 

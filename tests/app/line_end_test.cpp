@@ -1,7 +1,7 @@
 // Every line the program writes into the message ends as the message's own
 // lines do: LF when its first line ends in a lone LF, CR LF otherwise. Each
 // writer is checked byte for byte on both kinds of message.
-#include "console/line_end.h"
+#include "files/line_end.h"
 
 #include <gtest/gtest.h>
 

@@ -7,7 +7,7 @@
 
 #include <filesystem>
 
-#include "console/run_time_error.h"
+#include "base/run_time_error.h"
 #include "support/scratch_dir.h"
 #include "support/test_backend.h"
 

@@ -5,8 +5,8 @@
 
 #include <optional>
 
-#include "console/file.h"
-#include "console/platform.h"
+#include "files/file.h"
+#include "platform/host.h"
 #include "support/scratch_dir.h"
 #include "support/test_backend.h"
 

@@ -7,9 +7,9 @@
 #include <filesystem>
 #include <random>
 
+#include "base/run_time_error.h"
 #include "config/config_codec.h"
 #include "config_test_support.h"
-#include "console/run_time_error.h"
 #include "support/config_builder.h"
 #include "support/scratch_dir.h"
 #include "support/test_backend.h"

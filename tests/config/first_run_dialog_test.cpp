@@ -4,11 +4,11 @@
 
 #include <filesystem>
 
+#include "base/run_time_error.h"
 #include "config/config_codec.h"
 #include "config/config_file.h"
 #include "config/setup_screen.h"
 #include "config_test_support.h"
-#include "console/run_time_error.h"
 #include "support/scratch_dir.h"
 #include "support/test_backend.h"
 

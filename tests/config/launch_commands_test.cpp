@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "config/config_file.h"
-#include "console/launch_command.h"
+#include "launch/launch_command.h"
 #include "support/test_backend.h"
 
 namespace tolma {

@@ -16,10 +16,10 @@
 #include <memory>
 #include <string>
 
-#include "console/backend.h"
-#include "console/platform.h"
-#include "console/run_time_error.h"
+#include "base/run_time_error.h"
 #include "console/screen.h"
+#include "platform/backend.h"
+#include "platform/host.h"
 
 namespace {
 

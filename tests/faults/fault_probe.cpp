@@ -10,8 +10,8 @@
 #include <cstdio>
 #include <string>
 
-#include "console/run_time_error.h"
-#include "console/text_file.h"
+#include "base/run_time_error.h"
+#include "files/text_file.h"
 
 int main(int argc, char** argv) {
     if (argc != 4) {

@@ -3,9 +3,9 @@
 // bytes it was given, and gives a key the program can take.
 #include <string_view>
 
-#include "console/backend.h"
-#include "console/posix/key_decoder.h"
 #include "fuzz_support.h"
+#include "platform/backend.h"
+#include "platform/posix/key_decoder.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     std::string_view input(reinterpret_cast<const char*>(data), size);

@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <string>
 
-#include "console/utilities.h"
+#include "files/file_ops.h"
 #include "fuzz_support.h"
 #include "pgp/detect_encrypted.h"
 #include "pgp/key_ops.h"

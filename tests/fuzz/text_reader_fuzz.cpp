@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "console/text_file.h"
+#include "files/text_file.h"
 #include "fuzz_support.h"
 
 namespace {

@@ -6,7 +6,7 @@
 #include <filesystem>
 #include <string>
 
-#include "console/run_time_error.h"
+#include "base/run_time_error.h"
 #include "fuzz_support.h"
 #include "support/test_backend.h"
 #include "uucode/uu_decoder.h"

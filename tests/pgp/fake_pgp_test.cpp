@@ -9,7 +9,7 @@
 #include <cstdlib>
 #include <filesystem>
 
-#include "console/run_time_error.h"
+#include "base/run_time_error.h"
 #include "pgp/detect_encrypted.h"
 #include "pgp/key_ops.h"
 #include "pgp/message_ops.h"

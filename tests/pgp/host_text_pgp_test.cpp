@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "console/posix/key_decoder.h"
 #include "pgp/message_ops.h"
 #include "pgp_fixture.h"
+#include "platform/posix/key_decoder.h"
 
 namespace tolma {
 namespace {

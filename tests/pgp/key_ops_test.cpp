@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <functional>
 
-#include "console/run_time_error.h"
+#include "base/run_time_error.h"
 #include "pgp_fixture.h"
 
 namespace tolma {

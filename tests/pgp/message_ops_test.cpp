@@ -4,8 +4,8 @@
 
 #include <functional>
 
-#include "console/run_time_error.h"
-#include "console/work_file_guard.h"
+#include "base/run_time_error.h"
+#include "files/work_file_guard.h"
 #include "pgp/detect_encrypted.h"
 #include "pgp_fixture.h"
 

@@ -6,7 +6,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "console/platform.h"
+#include "platform/host.h"
 
 namespace tolma::test {
 

@@ -11,9 +11,9 @@
 #include <string_view>
 #include <vector>
 
-#include "console/backend.h"
 #include "console/console.h"
 #include "console/screen.h"
+#include "platform/backend.h"
 #include "state/run_state.h"
 
 namespace tolma::test {

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "console/platform.h"
+#include "platform/host.h"
 #include "support/config_builder.h"
 #include "support/scratch_dir.h"
 #include "support/test_backend.h"

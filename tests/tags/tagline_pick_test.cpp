@@ -4,7 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "console/run_time_error.h"
+#include "base/run_time_error.h"
 #include "support/scratch_dir.h"
 #include "support/test_backend.h"
 #include "tags/random_source.h"

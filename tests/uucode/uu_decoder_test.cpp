@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "console/run_time_error.h"
-#include "console/utilities.h"
+#include "base/run_time_error.h"
+#include "files/file_ops.h"
 #include "uu_fixture.h"
 #include "uucode/uu_encoder.h"
 

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "console/utilities.h"
+#include "base/text_ops.h"
 #include "uu_fixture.h"
 
 namespace tolma {

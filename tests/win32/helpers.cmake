@@ -8,5 +8,5 @@ set_target_properties(tolma_fake_pgp_win32 PROPERTIES
   RUNTIME_OUTPUT_DIRECTORY ${CMAKE_RUNTIME_OUTPUT_DIRECTORY}/pgp)
 
 add_executable(tolma_platform_probe_win32 ${CMAKE_CURRENT_LIST_DIR}/platform_probe_win32.cpp)
-target_link_libraries(tolma_platform_probe_win32 PRIVATE tolma_console)
+target_link_libraries(tolma_platform_probe_win32 PRIVATE tolma_files tolma_console tolma_platform)
 set_target_properties(tolma_platform_probe_win32 PROPERTIES OUTPUT_NAME platform_probe)

@@ -10,14 +10,14 @@
 #include <string>
 #include <vector>
 
-#include "console/backend.h"
-#include "console/platform.h"
-#include "console/run_time_error.h"
+#include "base/run_time_error.h"
 #include "console/screen.h"
-#include "console/text_file.h"
-#include "console/utilities.h"
-#include "console/win32/windows_api.h"
-#include "console/work_file_guard.h"
+#include "files/file_ops.h"
+#include "files/text_file.h"
+#include "files/work_file_guard.h"
+#include "platform/backend.h"
+#include "platform/host.h"
+#include "platform/win32/windows_api.h"
 
 namespace {
 

@@ -1,0 +1,69 @@
+// The one file type of the program: an open file of the host that closes in
+// its destructor, whose every failure is a run-time error with its DOS
+// number. Opens follow the program's rules by construction: an existing
+// file is opened without blocking and must be a regular file, a work file's
+// name is never followed through a link, and a created file is made anew
+// (a stale entry of that name is removed first, never followed).
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "platform/host.h"
+
+namespace tolma {
+
+class File {
+  public:
+    File() = default;
+    ~File();
+    File(File&& other) noexcept;
+    File& operator=(File&& other) noexcept;
+    File(const File&) = delete;
+    File& operator=(const File&) = delete;
+
+    // An existing regular file; a failure is a run-time error.
+    static File Open(const std::string& name, platform::Access access = platform::Access::Read);
+    // The same, answering an empty File (errno set) instead of failing.
+    static File TryOpen(const std::string& name, platform::Access access = platform::Access::Read);
+    // A new file under `name`, whatever held the name before (removed, not
+    // followed). `ownerOnly` gives it mode 0600.
+    static File Create(const std::string& name, bool ownerOnly = false);
+    // A new file under `name` that must not be there at all (EEXIST else).
+    static File CreateExclusive(const std::string& name, bool ownerOnly = false);
+    // A new owner-only file with a unique name beside `target`.
+    static File CreateBeside(const std::string& target);
+
+    bool IsOpen() const { return handle_ != platform::kNoFile; }
+    const std::string& name() const { return name_; }
+    platform::FileHandle handle() const { return handle_; }
+
+    // Up to `size` bytes; 0 only at the end of the file.
+    std::size_t Read(char* into, std::size_t size);
+    void Write(std::string_view bytes);
+    void Seek(std::uint64_t position);
+    std::uint64_t Size();
+    void Truncate(std::uint64_t size);
+    void Sync();
+    // Closes; a close that reports an error is a write error.
+    void Close();
+
+  private:
+    File(platform::FileHandle handle, std::string name) : handle_(handle), name_(std::move(name)) {}
+
+    platform::FileHandle handle_ = platform::kNoFile;
+    std::string name_;
+};
+
+// Where appending starts (the DOS end-of-file rule, made safe for text after
+// a 1Ah): at the first 1Ah of the run of 1Ah bytes that ends the file, or at
+// the end when the last byte is no 1Ah.
+std::uint64_t AppendPosition(File& file);
+std::uint64_t AppendPosition(const std::string& name);
+
+// The one copy routine: the bytes of `in` from its position into `out`, in
+// blocks of `block` bytes, at most `limit` of them.
+void CopyBytes(File& in, File& out, std::uint64_t limit = UINT64_MAX, std::size_t block = 1 << 16);
+
+}  // namespace tolma

@@ -1,0 +1,283 @@
+#include "files/text_file.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+
+#include "base/run_time_error.h"
+#include "files/line_start_search.h"
+#include "platform/host.h"
+
+namespace tolma {
+
+namespace {
+
+constexpr std::size_t kBlock = 1 << 16;
+constexpr char kEndOfFile = 0x1A;
+
+}  // namespace
+
+TextReader::TextReader(const std::string& name, HostText host)
+    : TextReader(File::Open(name), host) {}
+
+TextReader::TextReader(File file, HostText host)
+    : file_(std::move(file)),
+      buffer_(kBlock),
+      loneLfEnds_(platform::LoneLfEndsLine()),
+      host_(host) {}
+
+void TextReader::Fill() {
+    if (endOfData_ || position_ < filled_) return;
+    position_ = 0;
+    filled_ = file_.IsOpen() ? file_.Read(buffer_.data(), buffer_.size()) : 0;
+    if (filled_ == 0) endOfData_ = true;
+}
+
+int TextReader::Peek() {
+    Fill();
+    if (endOfData_) return -1;
+    return static_cast<unsigned char>(buffer_[position_]);
+}
+
+bool TextReader::AtEof() {
+    int c = Peek();
+    return c < 0 || c == kEndOfFile;
+}
+
+Str255 TextReader::ReadLine(std::size_t limit) {
+    if (limit > 255) limit = 255;
+    Str255 line;
+    // On a UTF-8 host the few bytes past the limit show whether a character
+    // crosses it; the cut then falls in front of that character.
+    char past[3];
+    std::size_t pastCount = 0;
+    const std::size_t pastRoom = host_ == HostText::Utf8 ? sizeof past : 0;
+    for (;;) {
+        int c = Peek();
+        if (c < 0 || c == kEndOfFile) break;
+        ++position_;
+        if (c == '\r') {
+            if (Peek() == '\n') ++position_;
+            break;
+        }
+        if (c == '\n' && loneLfEnds_) break;
+        if (line.size() < limit)
+            line.Append(static_cast<char>(c));
+        else if (pastCount < pastRoom)
+            past[pastCount++] = static_cast<char>(c);
+    }
+    if (pastCount > 0)
+        line.Truncate(CharacterCut(line.str() + std::string(past, pastCount), limit));
+    return line;
+}
+
+OutputFile::OutputFile(const std::string& name, bool ownerOnly)
+    : OutputFile(File::Create(name, ownerOnly)) {}
+
+OutputFile::OutputFile(File file)
+    : file_(std::move(file)), buffer_(new char[kBufferSize + kRoomMost]) {}
+
+void OutputFile::Send(const char* bytes, std::size_t size) {
+    file_.Write(std::string_view(bytes, size));
+    phase_ = (phase_ + size) % kBufferSize;
+}
+
+void OutputFile::Write(std::string_view bytes) {
+    written_ += bytes.size();
+    if (used_ + bytes.size() > kBufferSize) Flush();
+    if (bytes.size() >= kBufferSize) return Send(bytes.data(), bytes.size());
+    std::memcpy(buffer_.get() + used_, bytes.data(), bytes.size());
+    used_ += bytes.size();
+}
+
+// Sends the bytes up to the file's next 64 KB boundary (Room has filled
+// the buffer past it) and keeps the rest for the next block.
+void OutputFile::SendBlock() {
+    const std::size_t edge = kBufferSize - phase_;
+    if (used_ < edge) return Flush();
+    used_ -= edge;
+    const std::size_t rest = used_;
+    used_ = 0;
+    Send(buffer_.get(), edge);
+    std::memmove(buffer_.get(), buffer_.get() + edge, rest);
+    used_ = rest;
+}
+
+void OutputFile::Flush() {
+    std::size_t used = used_;
+    used_ = 0;
+    Send(buffer_.get(), used);
+}
+
+void OutputFile::Close(bool sync) {
+    if (!file_.IsOpen()) return;
+    Flush();
+    if (sync) file_.Sync();
+    file_.Close();
+}
+
+bool MarkedReadOnly(const std::string& name) {
+    namespace fs = std::filesystem;
+    std::error_code error;
+    fs::perms perms = fs::status(name, error).permissions();
+    if (error) return false;
+    const fs::perms anyWrite =
+        fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write;
+    return (perms & anyWrite) == fs::perms::none;
+}
+
+void RequireWritable(const std::string& name) {
+    File file = File::TryOpen(name, platform::Access::ReadWrite);
+    if (!file.IsOpen()) {
+        if (errno == ENOENT) return;
+        ThrowIoError(errno ? errno : EACCES, IoDirection::Write);
+    }
+    file = File();
+    if (MarkedReadOnly(name)) ThrowIoError(EACCES, IoDirection::Write);
+}
+
+void CopyBytes(const std::string& source, OutputFile& out, std::uint64_t limit) {
+    out.Flush();
+    File in = File::Open(source);
+    CopyBytes(in, out.file(), limit);
+}
+
+namespace {
+
+// What the file now under the name is: its links and its permission bits.
+struct TargetFacts {
+    bool exists = false;
+    platform::HandleFacts facts;
+};
+
+TargetFacts FactsOfTarget(const std::string& path) {
+    TargetFacts target;
+    File file = File::TryOpen(path);
+    if (file.IsOpen()) target.exists = platform::FactsOf(file.handle(), target.facts);
+    return target;
+}
+
+// The permissions a new version gets: the old file's without setuid, setgid
+// and sticky; for a file made anew those a file created in its place gets.
+unsigned NewVersionMode(const TargetFacts& target) {
+    if (target.exists) return target.facts.mode & 0777;
+    return 0666 & ~platform::CreationMask();
+}
+
+// Overwrites the file under `path` with the complete copy `scratch`, so that
+// every hard link sees the new text; the copy stays until this succeeded.
+void CopyOverInPlace(File& scratch, const std::string& path) {
+    File target = File::Open(path, platform::Access::ReadWrite);
+    scratch.Seek(0);
+    std::uint64_t size = scratch.Size();
+    CopyBytes(scratch, target, size);
+    target.Truncate(size);
+    target.Sync();
+    target.Close();
+}
+
+}  // namespace
+
+void RewriteFile(const std::string& target, const std::function<void(OutputFile&)>& write,
+                 bool sync) {
+    // A link is followed to its target, which is rewritten there.
+    const std::string path = platform::ResolvedPath(target);
+    // The replace itself would go through on a read-only file; writing it
+    // in place would not.
+    RequireWritable(path);
+    TargetFacts facts = FactsOfTarget(path);
+    File scratchFile = File::CreateBeside(path);
+    const std::string scratchName = scratchFile.name();
+    try {
+        platform::SetHandleMode(scratchFile.handle(), NewVersionMode(facts));
+        OutputFile out(std::move(scratchFile));
+        write(out);
+        out.Close(sync);
+        if (facts.exists && facts.facts.links > 1) {
+            try {
+                File copy = File::Open(scratchName);
+                CopyOverInPlace(copy, path);
+                copy = File();
+                platform::DeleteFile(scratchName);
+                return;
+            } catch (const RunTimeError&) {
+                // The name must not keep a text cut short: the complete copy
+                // takes it, though the other names keep what they had.
+            }
+        }
+        platform::ReplaceFile(scratchName, path);
+    } catch (...) {
+        platform::DeleteFile(scratchName);
+        throw;
+    }
+}
+
+void AppendByRewrite(const std::string& target, const std::function<void(OutputFile&)>& write) {
+    const std::string path = platform::ResolvedPath(target);
+    std::uint64_t keep = AppendPosition(path);
+    RewriteFile(path, [&](OutputFile& out) {
+        // Closed before the replace: Win32 replaces no file that is open.
+        CopyBytes(path, out, keep);
+        write(out);
+    });
+}
+
+void AppendToFileSafely(const std::string& target, std::string_view bytes) {
+    AppendByRewrite(target, [&](OutputFile& out) { out.Write(bytes); });
+}
+
+void AppendToFileInPlace(const std::string& target, std::string_view bytes) {
+    AppendToFileInPlace(target, [&](OutputFile& out) { out.Write(bytes); });
+}
+
+void AppendToFileInPlace(const std::string& target, const std::function<void(OutputFile&)>& write) {
+    RequireWritable(target);
+    File file = File::Open(target, platform::Access::ReadWrite);
+    const std::uint64_t size = file.Size();
+    const std::uint64_t at = AppendPosition(file);
+    // What lies from the append point on (a run of 1Ah) is kept to put back
+    // on failure.
+    std::vector<char> saved(static_cast<std::size_t>(std::min<std::uint64_t>(size - at, kBlock)));
+    file.Seek(at);
+    std::size_t savedSize = 0;
+    while (savedSize < saved.size()) {
+        std::size_t n = file.Read(saved.data() + savedSize, saved.size() - savedSize);
+        if (n == 0) break;
+        savedSize += n;
+    }
+    file.Seek(at);
+    const platform::FileHandle handle = file.handle();
+    OutputFile out(std::move(file));
+    out.Starts(at);
+    try {
+        write(out);
+        out.Flush();
+        // Appending at a 1Ah truncates the file there, as the old bytes meant nothing.
+        if (out.Written() < size - at) out.file().Truncate(at + out.Written());
+        out.Close();
+    } catch (...) {
+        int error = errno;
+        if (out.file().IsOpen()) {
+            platform::SeekHandle(handle, at);
+            platform::WriteHandle(handle, saved.data(), savedSize);
+            platform::TruncateHandle(handle, at + savedSize);
+        }
+        errno = error;
+        throw;
+    }
+}
+
+bool HasLineStartingWith(const std::string& name, std::string_view text) {
+    LineStartSearch search(text, platform::LoneLfEndsLine());
+    if (search.Take(0)) return true;
+    File file = File::Open(name);
+    while (!search.Ended()) {
+        const std::size_t got = file.Read(search.Next(), LineStartSearch::kBlock);
+        if (search.Take(got)) return true;
+        if (got == 0) break;
+    }
+    return false;
+}
+
+}  // namespace tolma

@@ -1,0 +1,160 @@
+// Text files with the program's line rules: a line ends at CR (an LF right
+// after it belongs to the line end; on POSIX a lone LF ends a line too), a
+// line is taken up to its first 255 characters and the rest skipped, and a
+// 1Ah byte ends the file. Text is written with CR LF unless the caller names
+// another line end. Every failure is a run-time error. All of it is built on
+// the one file type (console/file.h).
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "base/host_text.h"
+#include "base/text.h"
+#include "files/file.h"
+
+namespace tolma {
+
+// Reads a text file line by line, streaming: memory does not grow with the
+// file.
+class TextReader {
+  public:
+    // `host` is the character set of the file's text: on a UTF-8 host the
+    // line cut never splits a character.
+    explicit TextReader(const std::string& name, HostText host = HostText::Bytes);
+    explicit TextReader(File file, HostText host = HostText::Bytes);
+    TextReader(const TextReader&) = delete;
+    TextReader& operator=(const TextReader&) = delete;
+
+    // True at the end of the file or at a 1Ah byte.
+    bool AtEof();
+    // The next line, cut to `limit` characters; the empty text past the end.
+    Str255 ReadLine(std::size_t limit = 255);
+    void Close() { file_ = File(); }
+
+  private:
+    int Peek();
+    void Fill();
+
+    File file_;
+    std::vector<char> buffer_;
+    std::size_t position_ = 0, filled_ = 0;
+    bool endOfData_ = false;
+    bool loneLfEnds_;
+    HostText host_;
+};
+
+// A file being written through a buffer, every write checked.
+class OutputFile {
+  public:
+    // Creates the file anew (whatever held the name is removed, never
+    // followed). `ownerOnly` gives it mode 0600.
+    explicit OutputFile(const std::string& name, bool ownerOnly = false);
+    // Adopts an open file (the scratch file of a replace).
+    explicit OutputFile(File file);
+    OutputFile(const OutputFile&) = delete;
+    OutputFile& operator=(const OutputFile&) = delete;
+
+    void Write(std::string_view bytes);
+    void WriteLine(std::string_view text) {
+        Write(text);
+        Write(lineEnd_);
+    }
+    // The line end WriteLine writes (CR LF unless set).
+    void SetLineEnd(std::string_view lineEnd) { lineEnd_ = lineEnd; }
+    // Room for up to `size` bytes (kRoomMost at most) to be made in place
+    // in the buffer; Commit then takes the `used` of them that were. For
+    // the UU work, which writes each line where it will be sent from. The
+    // buffer is sent a whole 64 KB block of the file at a time: the system
+    // keeps such a file in large pages, which it fills and sends to the
+    // disk far faster than the small pages that shifted writes leave.
+    static constexpr std::size_t kRoomMost = 256;
+    char* Room(std::size_t size) {
+        while (used_ + size > kBufferSize + kRoomMost) SendBlock();
+        return buffer_.get() + used_;
+    }
+    void Commit(std::size_t used) {
+        used_ += used;
+        written_ += used;
+    }
+    // Where in the file the bytes now buffered will land (0 for a file
+    // made anew): the blocks Room sends end on its 64 KB boundaries.
+    void Starts(std::uint64_t position) {
+        phase_ = static_cast<std::size_t>(position % kBufferSize);
+    }
+    // Passes the buffered bytes to the file.
+    void Flush();
+    // Flushes (to the disk with `sync`) and closes; a failure is a write error.
+    void Close(bool sync = false);
+    const std::string& name() const { return file_.name(); }
+    File& file() { return file_; }
+    // Bytes handed to Write so far.
+    std::uint64_t Written() const { return written_; }
+
+  private:
+    static constexpr std::size_t kBufferSize = 1 << 16;
+
+    void Send(const char* bytes, std::size_t size);
+    void SendBlock();
+
+    File file_;
+    // Where the next byte sent lands within a 64 KB block of the file.
+    std::size_t phase_ = 0;
+    // Not cleared: a short file touches only the memory it writes.
+    std::unique_ptr<char[]> buffer_;
+    std::size_t used_ = 0;
+    std::uint64_t written_ = 0;
+    std::string lineEnd_ = "\r\n";
+};
+
+// True when nobody may write the file: a read-only file, for root too, as
+// the DOS read-only attribute is.
+bool MarkedReadOnly(const std::string& name);
+
+// A file that is there must be one that may be written: one that cannot be
+// opened for writing, or that no one may write (the read-only mark, which
+// holds for the superuser too), is a run-time error. A missing name passes.
+void RequireWritable(const std::string& name);
+
+// Builds a new version of `target` in a private file beside it and puts it in
+// the target's place in one step: at every moment the target holds either its
+// old or its new content. `write` produces the new content; on any failure
+// the scratch file is removed and the target is left as it was. A target
+// that is a symbolic link is replaced at the path it points to (the link
+// stays); one with other hard links is rewritten in place from the complete
+// copy, so every name sees the new text. The new version keeps the target's
+// permissions, less setuid, setgid and sticky. `sync` puts the new content
+// on the disk before the replace; a new file whose loss costs nothing (no
+// old content to keep) may skip it.
+void RewriteFile(const std::string& target, const std::function<void(OutputFile&)>& write,
+                 bool sync = true);
+
+// Rewrites `target` as its bytes up to the append position (the 1Ah rule)
+// followed by what `write` adds.
+void AppendByRewrite(const std::string& target, const std::function<void(OutputFile&)>& write);
+
+// Appends text to a file (the 1Ah rule applies) by rewriting it whole, so a
+// failure leaves the old content complete. For the message file.
+void AppendToFileSafely(const std::string& target, std::string_view bytes);
+
+// Appends text in place (the 1Ah rule applies); a failure truncates the file
+// back to what it was. For tagline files, which may be large.
+void AppendToFileInPlace(const std::string& target, std::string_view bytes);
+// The same with the bytes that `write` produces: the old content is never
+// rewritten, so no copy and no sync of it are needed (a UU block into a big
+// message).
+void AppendToFileInPlace(const std::string& target, const std::function<void(OutputFile&)>& write);
+
+// Copies the bytes of `source` into `out`; read errors are run-time errors.
+// Stops after `limit` bytes.
+void CopyBytes(const std::string& source, OutputFile& out, std::uint64_t limit = UINT64_MAX);
+
+// Whether a line of the file begins with `text`, by the reading rules above
+// (the file ends at its first 1Ah), at the speed of a memory search.
+bool HasLineStartingWith(const std::string& name, std::string_view text);
+
+}  // namespace tolma

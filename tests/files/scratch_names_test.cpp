@@ -1,0 +1,33 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "platform/host.h"
+#include "support/scratch_dir.h"
+
+namespace tolma {
+namespace {
+
+// A scratch file's name carries its target's, so a start finds the ones of
+// its own message and no other's; a target name as long as a name may be
+// (cut to fit in the scratch name), or one with wildcard characters, still
+// gets one and finds it.
+TEST(ScratchFilesBeside, FindsTheTargetsOwnScratchFilesOnly) {
+    const std::string targets[] = {"MSG.TXT", std::string(255, 'm'), "a*b?[c].txt"};
+    for (const std::string& target : targets) {
+        SCOPED_TRACE(target);
+        test::ScratchDir dir;
+        std::string mine, other;
+        platform::FileHandle first = platform::CreateUniqueBeside(target, mine);
+        ASSERT_NE(first, platform::kNoFile);
+        platform::CloseFile(first);
+        platform::FileHandle second = platform::CreateUniqueBeside("x" + target, other);
+        ASSERT_NE(second, platform::kNoFile);
+        platform::CloseFile(second);
+        EXPECT_EQ(platform::ScratchFilesBeside(target), std::vector<std::string>{mine});
+        EXPECT_EQ(platform::ScratchFilesBeside("sub/" + target), std::vector<std::string>{});
+    }
+}
+
+}  // namespace
+}  // namespace tolma
