@@ -49,6 +49,10 @@ foreach(page ${tolma_man_sources} changelog)
   list(APPEND tolma_compressed ${output})
 endforeach()
 add_custom_target(tolma_install_files ALL DEPENDS ${tolma_compressed})
+
+# A build that made tolma can be installed: the programs, the configuration
+# tool and the compressed pages are built with it.
+add_dependencies(tolma tolma32 tolma_make_config tolma_install_files)
 # tolma32 has the same page: a link, as Debian prefers over a .so request.
 file(MAKE_DIRECTORY ${CMAKE_BINARY_DIR}/install)
 file(CREATE_LINK tolma.1.gz ${CMAKE_BINARY_DIR}/install/tolma32.1.gz SYMBOLIC)

@@ -4,14 +4,16 @@
 #
 #   tools/demo.sh [--prepare] [DIRECTORY]
 #
-# DIRECTORY is the workspace, by default demo/ at the top of the checkout;
-# running the script again starts the program there again, on the same
-# message. It receives:
+# DIRECTORY is the workspace, by default demo/ at the top of the checkout.
+# It is prepared once: running the script again starts the program there
+# again on the same message, files and settings (what Setup changed stays).
+# It receives:
 #   gnupg/       a throwaway GnuPG home with a demo key pair that has no
 #                pass phrase ("TOLMA Demo <demo@example.invalid>")
-#   TOLMA.CFG    the configuration: PGP is tools/pgp2/pgp, the user name is
-#                the demo key's, both kludge lines, the encrypted-message
-#                check on, the internal viewer; every path in it absolute
+#   TOLMA.CFG    the configuration (kept when it exists already): PGP is
+#                tools/pgp2/pgp, the user name is the demo key's, both
+#                kludge lines, the encrypted-message check on, the internal
+#                viewer; every path in it absolute
 #   MESSAGE.TXT  a sample message (kept when it exists already)
 #   DEMO.TAG     a tagline file, DEMO.SIG a signature file (kept likewise)
 #   EDITOR.SH    a stand-in editor, only when neither nano nor vi is there
@@ -93,12 +95,13 @@ make_config="$build/tools/make_config/tolma-make-config"
 program=$(find_program)
 if [ -z "$program" ] || [ ! -x "$make_config" ]; then
     command -v cmake >/dev/null 2>&1 || fail "cmake is missing (Debian package cmake)"
-    echo "demo: building TOLMA in $build ..."
+    echo "demo: building TOLMA in $build (a minute or two the first time) ..."
     if [ ! -f "$build/CMakeCache.txt" ]; then
         cmake -S "$top" -B "$build" -G Ninja >/dev/null ||
             fail "the build could not be set up; see: cmake -S $top -B $build -G Ninja"
     fi
-    cmake --build "$build" --target tolma tolma_make_config >/dev/null ||
+    # The build's own progress lines show that it is going on.
+    cmake --build "$build" --target tolma tolma_make_config ||
         fail "the build failed; see: cmake --build $build"
     program=$(find_program)
 fi
@@ -164,11 +167,19 @@ write_crlf() {
 write_crlf MESSAGE.TXT \
     "Hello," \
     "" \
-    "This is a sample message for trying TOLMA. Press 1 in the main menu to" \
-    "sign it with the demo key; PGP's command line is shown above its output." \
-    "Press 2 and give \"$demo_user\" as the recipient to encrypt it to the" \
-    "demo key, and D to decrypt it again. Esc leaves the program, which then" \
-    "adds its PID line and tear line." \
+    "This is a sample message for trying TOLMA. The keys of the main menu:" \
+    "" \
+    "  1    signs it with the demo key; PGP's command line is shown above" \
+    "       its output" \
+    "  2    encrypts it: give \"$demo_user\" as the recipient" \
+    "  3    encrypts and signs it" \
+    "  D    decrypts an encrypted message back to its text; on a signed one" \
+    "       it checks the signature and turns the text into a quoted reply" \
+    "       (every line begins with \"> \"), as for answering it" \
+    "  E    edits it, L shows it, U carries a file in it as a UU block" \
+    "  Esc  leaves the program, which adds its PID line and tear line" \
+    "" \
+    "Every run of tools/demo.sh comes back to this workspace as it was left." \
     "" \
     "Regards," \
     "$demo_user"
@@ -183,7 +194,9 @@ write_crlf DEMO.SIG \
     "$demo_user_id" \
     "Written on @DOW@, @D@ at @T@"
 
-"$make_config" TOLMA.CFG \
+# Prepared once: a configuration that is there already (Setup may have
+# changed it) is the user's.
+[ -e TOLMA.CFG ] || "$make_config" TOLMA.CFG \
     "UserName=$demo_user" \
     "PgpPath=$pgp_path" \
     "EditorPath=$editor" \

@@ -164,6 +164,35 @@ TEST_F(DemoWorkspace, ConfigurationPathsAreAbsoluteAndWorkFromAnotherDirectory) 
     Leave(session, false);
 }
 
+// The workspace is prepared once: a setting changed since (as Setup would
+// change it) and the message as the last run left it are there again at the
+// next start.
+TEST_F(DemoWorkspace, RunningItAgainKeepsTheSettingsAndTheMessage) {
+    const std::string prepare = "TOLMA_BUILD_DIR='" + BuildDir() + "' bash '" + SourceDir() +
+                                "/tools/demo.sh' --prepare '" + work_ + "' 2>&1";
+    int status = -1;
+    std::string first = Capture(prepare, &status);
+    ASSERT_EQ(status, 0) << first;
+    EXPECT_TRUE(Contains(Message(), "on a signed one")) << Message();
+
+    std::ifstream in(work_ + "/TOLMA.CFG", std::ios::binary);
+    std::array<std::uint8_t, kConfigRecordSize> bytes{};
+    in.read(reinterpret_cast<char*>(bytes.data()), bytes.size());
+    ASSERT_EQ(in.gcount(), static_cast<std::streamsize>(bytes.size()));
+    ConfigRecord changed = DecodeConfigRecord(bytes);
+    ASSERT_EQ(changed.KludgeLine.str(), "BOTH");
+    changed.KludgeLine = "NONE";
+    const auto changedBytes = EncodeConfigRecord(changed);
+    const std::string changedRecord(changedBytes.begin(), changedBytes.end());
+    test::WriteFile(work_ + "/TOLMA.CFG", changedRecord);
+    test::WriteFile(work_ + "/MESSAGE.TXT", "Edited since.\r\n");
+
+    std::string second = Capture(prepare, &status);
+    ASSERT_EQ(status, 0) << second;
+    EXPECT_EQ(test::ReadFile(work_ + "/TOLMA.CFG"), changedRecord);
+    EXPECT_EQ(Message(), "Edited since.\r\n");
+}
+
 // On a machine that lacks packages the demo installs them with apt-get
 // before it builds: here the package database says gnupg and pgpgpg are
 // missing, and stand-ins for apt-get and sudo record what they were asked.
