@@ -1,7 +1,5 @@
 #include "app/command_line.h"
 
-#include <filesystem>
-
 #include "files/file_ops.h"
 #include "platform/host.h"
 
@@ -25,8 +23,7 @@ bool IsDosSlashForm(std::string_view parameter) {
 }
 
 bool NamesSomething(const std::string& parameter) {
-    std::error_code error;
-    return std::filesystem::exists(parameter, error);
+    return NameReachesSomething(parameter);
 }
 
 }  // namespace

@@ -88,7 +88,7 @@ void AddKludgeLines(RunState& state, bool pid, bool tear, std::string_view lineE
     // The new message is made whole in a scratch file beside the message (so
     // the replace is one rename on its own file system) and synced once; a
     // copy cut short never replaces the message.
-    const std::string path = platform::ResolvedPath(message);
+    const std::string path = platform::ResolvedPath(message).str();
     if (needPid) {
         // The message is rewritten anyway: one pass over it both copies it
         // and looks for the tear line.

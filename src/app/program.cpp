@@ -1,7 +1,6 @@
 #include "app/program.h"
 
 #include <cerrno>
-#include <filesystem>
 
 #include "app/command_line.h"
 #include "app/edit_cycle.h"
@@ -58,8 +57,7 @@ void CreateEmptyMessage(const std::string& name) {
     // Something that is there but cannot be read (a file without read
     // permission, a directory) is no missing message: making it anew
     // would wipe what it holds.
-    std::error_code error;
-    if (std::filesystem::exists(name, error)) ThrowIoError(EACCES, IoDirection::Read);
+    if (NameReachesSomething(name)) ThrowIoError(EACCES, IoDirection::Read);
     // Made only where nothing holds the name, never through a link.
     OutputFile out(File::CreateExclusive(name));
     out.Write("\r\n");

@@ -168,14 +168,18 @@ void RecoverWorkFile(RunState& state) {
     // The scratch files first: while the start-up decryption worked, the
     // message as it came lay only in one of them, and TOLMA.TMP held its
     // quote-stripped rewrite.
-    const std::string home = platform::ResolvedPath(message);
-    for (const std::string& scratch : platform::ScratchFilesBeside(home))
-        RecoverScratchFile(state, scratch, home);
+    const std::string home = platform::ResolvedPath(message).str();
+    std::vector<std::string> scratches;
+    platform::ScratchFilesBeside(home,
+                                 [&](std::string_view name) { scratches.emplace_back(name); });
+    for (const std::string& scratch : scratches) RecoverScratchFile(state, scratch, home);
     // A copy on its way into TOLMA.TMP (a move by copying) never is the only
     // copy: the message keeps its name until the copy has taken the work
     // file's.
-    for (const std::string& scratch : platform::ScratchFilesBeside(kWorkFile))
-        platform::DeleteFile(scratch);
+    scratches.clear();
+    platform::ScratchFilesBeside(kWorkFile,
+                                 [&](std::string_view name) { scratches.emplace_back(name); });
+    for (const std::string& scratch : scratches) platform::DeleteFile(scratch);
 
     platform::EntryKind kind = platform::KindOf(kWorkFile);
     if (kind == platform::EntryKind::Missing || kind == platform::EntryKind::Directory) return;

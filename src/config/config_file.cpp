@@ -3,9 +3,7 @@
 #include "config/config_file.h"
 
 #include <cerrno>
-#include <filesystem>
 #include <string>
-#include <system_error>
 
 #include "base/run_time_error.h"
 #include "config/config_codec.h"
@@ -34,7 +32,7 @@ constexpr int kDiskReadError = 100;
 File OpenRecordFile(const std::string& name, IoDirection direction) {
     File file = File::TryOpen(name, platform::Access::ReadWrite);
     if (!file.IsOpen()) ThrowIoError(errno ? errno : EACCES, direction);
-    if (MarkedReadOnly(name)) ThrowRunTimeError(kAccessDenied);
+    if (MarkedReadOnly(file)) ThrowRunTimeError(kAccessDenied);
     return file;
 }
 
@@ -52,25 +50,34 @@ std::array<std::uint8_t, kConfigRecordSize> ReadFirstRecord(const std::string& n
     return bytes;
 }
 
+// The directory a create of `name` looks in: the name up to its last
+// separator, the separators before the last part dropped but a root kept;
+// empty for a bare name.
+std::string_view DirectoryPart(std::string_view name) {
+    const char separator = platform::PathSeparator();
+    auto isSeparator = [separator](char c) { return c == separator || c == '/'; };
+    std::size_t end = name.size();
+    while (end > 0 && !isSeparator(name[end - 1])) --end;
+    if (end == 0) return {};
+    std::size_t keep = end;
+    while (keep > 0 && isSeparator(name[keep - 1])) --keep;
+    return name.substr(0, keep == 0 ? 1 : keep);
+}
+
 // The checks a create (or truncate) of the file would fail on: no name, a
 // directory that does not exist, a file that may not be written.
 void CheckWritable(const std::string& name) {
-    namespace fs = std::filesystem;
     if (name.empty()) ThrowRunTimeError(kFileNotFound);
-    std::error_code error;
-    fs::path directory = fs::path(name).parent_path();
-    if (!directory.empty() && !fs::is_directory(directory, error)) ThrowRunTimeError(kPathNotFound);
-    if (fs::exists(fs::path(name), error) && !fs::is_directory(fs::path(name), error))
+    std::string_view directory = DirectoryPart(name);
+    if (!directory.empty() && !platform::IsDirectory(directory)) ThrowRunTimeError(kPathNotFound);
+    if (NameReachesSomething(name) && !platform::IsDirectory(name))
         OpenRecordFile(name, IoDirection::Write);
 }
 
 // A name that is there but cannot be read is no missing file: reading it
 // then fails as a run-time error instead of offering to create it anew.
 bool PresentButUnreadable(const std::string& name) {
-    std::error_code error;
-    std::filesystem::file_status status = std::filesystem::status(name, error);
-    return !error && std::filesystem::exists(status) && !std::filesystem::is_directory(status) &&
-           !FileExists(name);
+    return NameReachesSomething(name) && !platform::IsDirectory(name) && !FileExists(name);
 }
 
 }  // namespace

@@ -91,7 +91,11 @@ class Console {
     // A run whose output lands in the screen model (PGP): Backend::RunInScreen.
     ChildResult RunInScreen(const std::string& path, const std::vector<std::string>& args);
     // What the last RunInScreen child showed, line by line.
-    std::vector<std::string> LastChildText() { return backend_.LastChildText(); }
+    std::vector<std::string> LastChildText() {
+        std::vector<std::string> lines;
+        backend_.LastChildText([&](std::string_view line) { lines.emplace_back(line); });
+        return lines;
+    }
     DateTime Now() { return backend_.Now(); }
     std::uint32_t TickCount() { return backend_.TickCount(); }
     // Sends what the model holds to the terminal now (at exit, for instance).

@@ -85,10 +85,10 @@ File File::CreateExclusive(const std::string& name, bool ownerOnly) {
 
 File File::CreateBeside(const std::string& target) {
     errno = 0;
-    std::string path;
+    PathText path;
     platform::FileHandle handle = platform::CreateUniqueBeside(target, path);
     if (handle == platform::kNoFile) ThrowIoError(ErrorOr(EACCES), IoDirection::Write);
-    return File(handle, path);
+    return File(handle, path.str());
 }
 
 std::size_t File::Read(char* into, std::size_t size) {

@@ -12,6 +12,14 @@ bool FileExists(std::string_view name) {
     return !name.empty() && platform::CanOpenForReading(std::string(name));
 }
 
+bool NameReachesSomething(std::string_view name) {
+    platform::EntryKind kind = platform::KindOf(name);
+    if (kind != platform::EntryKind::Link) return kind != platform::EntryKind::Missing;
+    // A link that can be followed resolves to a name that is no link.
+    kind = platform::KindOf(platform::ResolvedPath(name));
+    return kind != platform::EntryKind::Missing && kind != platform::EntryKind::Link;
+}
+
 bool EraseFile(std::string_view name) {
     return platform::DeleteFile(std::string(name));
 }

@@ -13,6 +13,9 @@ namespace tolma {
 
 // True when the file can be opened for reading; false for "" and directories.
 bool FileExists(std::string_view name);
+// True when the name reaches something, its links followed: a file of any
+// kind or a directory; a link to nothing reaches nothing.
+bool NameReachesSomething(std::string_view name);
 // Deletes the file; the outcome is not looked at (answers whether it went).
 bool EraseFile(std::string_view name);
 // DOS edition: renames without ever replacing an existing file; answers 0

@@ -59,7 +59,7 @@ OwnFilesFacts OwnFilesFactsOfThisCopy() {
     facts.tolmaHome = Environment("TOLMA_HOME");
     facts.xdgConfigHome = Environment("XDG_CONFIG_HOME");
     facts.home = Environment("HOME");
-    if (facts.home.empty()) facts.home = platform::UserHomeFromSystem();
+    if (facts.home.empty()) facts.home = platform::UserHomeFromSystem().str();
     return facts;
 }
 

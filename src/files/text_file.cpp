@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
-#include <filesystem>
 
 #include "base/run_time_error.h"
 #include "files/line_start_search.h"
@@ -117,14 +116,9 @@ void OutputFile::Close(bool sync) {
     file_.Close();
 }
 
-bool MarkedReadOnly(const std::string& name) {
-    namespace fs = std::filesystem;
-    std::error_code error;
-    fs::perms perms = fs::status(name, error).permissions();
-    if (error) return false;
-    const fs::perms anyWrite =
-        fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write;
-    return (perms & anyWrite) == fs::perms::none;
+bool MarkedReadOnly(const File& file) {
+    platform::HandleFacts facts;
+    return platform::FactsOf(file.handle(), facts) && facts.readOnly;
 }
 
 void RequireWritable(const std::string& name) {
@@ -133,8 +127,9 @@ void RequireWritable(const std::string& name) {
         if (errno == ENOENT) return;
         ThrowIoError(errno ? errno : EACCES, IoDirection::Write);
     }
+    const bool readOnly = MarkedReadOnly(file);
     file = File();
-    if (MarkedReadOnly(name)) ThrowIoError(EACCES, IoDirection::Write);
+    if (readOnly) ThrowIoError(EACCES, IoDirection::Write);
 }
 
 void CopyBytes(const std::string& source, OutputFile& out, std::uint64_t limit) {
@@ -182,7 +177,7 @@ void CopyOverInPlace(File& scratch, const std::string& path) {
 void RewriteFile(const std::string& target, const std::function<void(OutputFile&)>& write,
                  bool sync) {
     // A link is followed to its target, which is rewritten there.
-    const std::string path = platform::ResolvedPath(target);
+    const std::string path = platform::ResolvedPath(target).str();
     // The replace itself would go through on a read-only file; writing it
     // in place would not.
     RequireWritable(path);
@@ -214,7 +209,7 @@ void RewriteFile(const std::string& target, const std::function<void(OutputFile&
 }
 
 void AppendByRewrite(const std::string& target, const std::function<void(OutputFile&)>& write) {
-    const std::string path = platform::ResolvedPath(target);
+    const std::string path = platform::ResolvedPath(target).str();
     std::uint64_t keep = AppendPosition(path);
     RewriteFile(path, [&](OutputFile& out) {
         // Closed before the replace: Win32 replaces no file that is open.

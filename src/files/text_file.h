@@ -111,9 +111,9 @@ class OutputFile {
     std::string lineEnd_ = "\r\n";
 };
 
-// True when nobody may write the file: a read-only file, for root too, as
-// the DOS read-only attribute is.
-bool MarkedReadOnly(const std::string& name);
+// True when nobody may write the open file: a read-only file, for root too,
+// as the DOS read-only attribute is.
+bool MarkedReadOnly(const File& file);
 
 // A file that is there must be one that may be written: one that cannot be
 // opened for writing, or that no one may write (the read-only mark, which

@@ -37,7 +37,7 @@ bool ProgramFound(std::string_view program) {
 
 bool RunLaunchCommand(Console& console, std::string_view program, std::string_view argumentText,
                       std::string_view messageFileName) {
-    std::string found = platform::FindProgram(program);
+    std::string found = platform::FindProgram(program).str();
     // What cannot be found is still tried as configured, so its start fails
     // the way it always did.
     if (found.empty()) found = std::string(program);

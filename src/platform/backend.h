@@ -1,13 +1,16 @@
 // The narrow seam between the console model and a platform: present the
 // model, supply keys, wait, run a child, tell the time. Three
 // implementations: the POSIX terminal, the Win32 console, and the in-memory
-// test backend.
+// test backend. Names and arguments come in as views, lines go out one at a
+// time.
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <string>
-#include <vector>
+#include <string_view>
 
+#include "base/function_ref.h"
 #include "base/host_text.h"
 #include "base/keys.h"
 
@@ -41,19 +44,20 @@ class Backend {
     virtual void Delay(int milliseconds) = 0;
     // Runs a program with an argument list (no shell) on the shared screen and
     // waits for it. The screen's cursor is updated to where the child left it.
-    virtual ChildResult RunProgram(const std::string& path, const std::vector<std::string>& args,
+    virtual ChildResult RunProgram(std::string_view path, std::span<const std::string> args,
                                    Screen& screen) = 0;
     // Runs a program whose output belongs on the program's own screen (PGP,
     // which on a PC wrote into the same screen memory): what it shows ends up
     // in the screen model, cursor included, and stays there. The default is a
     // run on the shared screen.
-    virtual ChildResult RunInScreen(const std::string& path, const std::vector<std::string>& args,
+    virtual ChildResult RunInScreen(std::string_view path, std::span<const std::string> args,
                                     Screen& screen) {
         return RunProgram(path, args, screen);
     }
-    // The lines the last RunInScreen child showed, what scrolled away
-    // included, in code page 437; empty before the first such run.
-    virtual std::vector<std::string> LastChildText() { return {}; }
+    // Visits the lines the last RunInScreen child showed, what scrolled away
+    // included, in code page 437, from the first; none before the first such
+    // run.
+    virtual void LastChildText(TextVisitor) {}
     virtual DateTime Now() = 0;
     // Milliseconds since the system started.
     virtual std::uint32_t TickCount() = 0;

@@ -3,13 +3,17 @@
 // file by the program goes through the handle calls here, so the rules for
 // opening (never block, never follow a link where the name is one of the
 // program's own, create only what is not there) hold in one place per host.
+// Names come in as views, answers go out in fixed-capacity texts or the
+// caller's buffers, lists are handed out one entry at a time.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
-#include <cstdio>
 #include <memory>
-#include <string>
-#include <vector>
+#include <string_view>
+
+#include "base/function_ref.h"
+#include "base/text.h"
 
 namespace tolma {
 class Backend;
@@ -34,20 +38,20 @@ enum class Access { Read, ReadWrite };
 // name opens without waiting for a peer) and anything but a regular file is
 // refused; with `noFollow` a symbolic link (a reparse point) is refused too.
 // Returns kNoFile with errno set.
-FileHandle OpenExisting(const std::string& name, Access access, bool noFollow);
+FileHandle OpenExisting(std::string_view name, Access access, bool noFollow);
 // Creates a file that is not there yet, never through a link: owner-only
 // (0600) or with the modes a new file gets. Returns kNoFile with errno set
 // (EEXIST when anything holds the name).
-FileHandle CreateNew(const std::string& name, bool ownerOnly);
+FileHandle CreateNew(std::string_view name, bool ownerOnly);
 // Creates a new, uniquely named owner-only file in the directory of
 // `beside`; sets `path` to its name. Returns kNoFile with errno set.
-FileHandle CreateUniqueBeside(const std::string& beside, std::string& path);
-// The files CreateUniqueBeside made beside `target` that are still there (a
-// run that did not end leaves them), in name order. Only names that carry
+FileHandle CreateUniqueBeside(std::string_view beside, PathText& path);
+// Visits the files CreateUniqueBeside made beside `target` that are still
+// there (a run that did not end leaves them), in name order. Only names that carry
 // `target`'s own name are answered, so another file's scratch files in the
 // same directory are never taken; a host whose unique names do not carry
 // it answers none.
-std::vector<std::string> ScratchFilesBeside(const std::string& target);
+void ScratchFilesBeside(std::string_view target, TextVisitor visit);
 
 // Reads up to `size` bytes; answers how many (0 at the end), -1 on failure.
 long long ReadHandle(FileHandle file, void* into, std::size_t size);
@@ -78,6 +82,9 @@ bool CloseFile(FileHandle file);
 struct HandleFacts {
     unsigned links = 1;  // names the file has
     unsigned mode = 0;   // permission bits (POSIX), 0 on Win32
+    // Nobody may write it: no write bit at all (POSIX), the read-only
+    // attribute (Win32).
+    bool readOnly = false;
 };
 bool FactsOf(FileHandle file, HandleFacts& facts);
 // Gives an open file permission bits (POSIX; setuid, setgid and sticky are
@@ -87,50 +94,47 @@ bool SetHandleMode(FileHandle file, unsigned mode);
 unsigned CreationMask();
 
 // True when the name can be opened for reading as a regular file.
-bool CanOpenForReading(const std::string& name);
+bool CanOpenForReading(std::string_view name);
 // True when the name exists and is a directory.
-bool IsDirectory(const std::string& name);
+bool IsDirectory(std::string_view name);
 
 // What a name is, without following a link.
 enum class EntryKind { Missing, Regular, Link, Directory, Other };
-EntryKind KindOf(const std::string& name);
+EntryKind KindOf(std::string_view name);
 // The path a name reaches when its links are followed; the name itself when
 // it is no link or cannot be resolved.
-std::string ResolvedPath(const std::string& name);
+PathText ResolvedPath(std::string_view name);
 // True when both names reach the same directory entry's file.
-bool SameFile(const std::string& a, const std::string& b);
+bool SameFile(std::string_view a, std::string_view b);
 
 // Deletes a file (a link itself, never what it points to); answers whether
 // it did.
-bool DeleteFile(const std::string& name);
+bool DeleteFile(std::string_view name);
 
 enum class MoveResult { Moved, NameTaken, OtherFileSystem, Failed };
 // Moves a file in one step without ever replacing an existing one (the DOS
 // rename). A move to another file system is answered, not tried.
-MoveResult MoveNoReplace(const std::string& from, const std::string& to);
+MoveResult MoveNoReplace(std::string_view from, std::string_view to);
 // Puts `from` in the place of `to` in one step, replacing it; throws a
 // run-time error when that cannot be done (`from` then stays).
-void ReplaceFile(const std::string& from, const std::string& to);
-
-// Cuts an open stream to `size` bytes; answers whether it did.
-bool TruncateFile(std::FILE* file, unsigned long long size);
+void ReplaceFile(std::string_view from, std::string_view to);
 
 // Tries once to take the lock on `name` (created owner-only, never through
 // a link). EWOULDBLOCK: another process holds it.
-FileHandle TakeLock(const std::string& name);
+FileHandle TakeLock(std::string_view name);
 // Gives the lock up and removes the lock file.
-void ReleaseLock(FileHandle lock, const std::string& name);
+void ReleaseLock(FileHandle lock, std::string_view name);
 
 // The full path of the running executable.
-std::string ExecutablePath();
+PathText ExecutablePath();
 // Keeps the name the program was started under (argv[0]) for
 // ExecutablePath, on a system that cannot name a running program's file
 // otherwise. The entry calls it first.
 void RememberProgramName(const char* argv0);
-// Names of the entries in `directory` (ending in the separator, or empty for
-// the current directory) that match a wildcard pattern of * and ?, in the
-// order the system gives them.
-std::vector<std::string> FindFiles(const std::string& directory, const std::string& pattern);
+// Visits the names of the entries in `directory` (ending in the separator,
+// or empty for the current directory) that match a wildcard pattern of * and
+// ?, in the order the system gives them.
+void FindFiles(std::string_view directory, std::string_view pattern, TextVisitor visit);
 
 // The host's console backend (the terminal on POSIX, the console on Win32).
 // Puts the console in the mode the program needs; its destructor, and every
@@ -142,9 +146,6 @@ std::unique_ptr<Backend> CreateConsoleBackend();
 const char* PgpProgramName();
 
 }  // namespace tolma::platform
-
-#include <cstddef>
-#include <string_view>
 
 namespace tolma::platform {
 // The longest path the host accepts, in characters: PATH_MAX less its NUL on
@@ -158,17 +159,17 @@ bool SlashSwitchOnlyInDosForms();
 // separator is looked up in PATH as a shell would, and where it is on none
 // of its directories, taken in the current directory as before (POSIX); on
 // Win32 the name is used as configured. Empty when nothing is found.
-std::string FindProgram(std::string_view program);
+PathText FindProgram(std::string_view program);
 }  // namespace tolma::platform
 
 namespace tolma::platform {
 // True when the directory is owned by the user the program runs as and that
 // user may write it (POSIX); always true on Win32, where a program's folder
 // keeps its files.
-bool UserOwnsAndMayWrite(const std::string& directory);
+bool UserOwnsAndMayWrite(std::string_view directory);
 // The user's home directory from the system's user database, or "".
-std::string UserHomeFromSystem();
+PathText UserHomeFromSystem();
 // Creates one directory readable, writable and searchable by its owner only;
 // answers whether it did.
-bool MakePrivateDirectory(const std::string& name);
+bool MakePrivateDirectory(std::string_view name);
 }  // namespace tolma::platform

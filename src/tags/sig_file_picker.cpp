@@ -19,9 +19,11 @@ constexpr std::size_t kSigSlots = 10;
 constexpr std::size_t kSlotNameRoom = 26;
 
 std::vector<std::string> FindSigFiles(const RunState& state) {
-    std::vector<std::string> names =
-        platform::FindFiles(HostForm(state.config.TagPath, state.console.hostText()), "*.SIG");
-    if (names.size() > kSigSlots) names.resize(kSigSlots);
+    std::vector<std::string> names;
+    platform::FindFiles(HostForm(state.config.TagPath, state.console.hostText()), "*.SIG",
+                        [&](std::string_view name) {
+                            if (names.size() < kSigSlots) names.emplace_back(name);
+                        });
     return names;
 }
 

@@ -18,9 +18,11 @@ constexpr int kSlotColumns[4] = {4, 22, 40, 58};
 constexpr std::size_t kSlotNameRoom = 15;
 
 std::vector<std::string> FindTagFiles(const RunState& state) {
-    std::vector<std::string> names =
-        platform::FindFiles(HostForm(state.config.TagPath, state.console.hostText()), "*.TAG");
-    if (names.size() > kTagSlots) names.resize(kTagSlots);
+    std::vector<std::string> names;
+    platform::FindFiles(HostForm(state.config.TagPath, state.console.hostText()), "*.TAG",
+                        [&](std::string_view name) {
+                            if (names.size() < kTagSlots) names.emplace_back(name);
+                        });
     return names;
 }
 

@@ -4,7 +4,6 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -120,11 +119,6 @@ void WriteBlock(EncodeRun& run, OutputFile& out) {
     out.Flush();
 }
 
-bool SameFile(const std::string& a, const std::string& b) {
-    std::error_code ignored;
-    return std::filesystem::equivalent(a, b, ignored);
-}
-
 void AppendBlock(EncodeRun& run, const std::string& fileName, const std::string& message) {
     auto block = [&](OutputFile& out) { WriteBlock(run, out); };
     if (!FileExists(message)) {
@@ -132,7 +126,7 @@ void AppendBlock(EncodeRun& run, const std::string& fileName, const std::string&
         // there whole, and holds nothing a lost write could cost.
         return RewriteFile(message, block, /*sync=*/false);
     }
-    if (SameFile(fileName, message)) {
+    if (platform::SameFile(fileName, message)) {
         // The message carried into itself: the block is made from its old
         // content, which an append in place would overwrite at a 1Ah.
         return AppendByRewrite(message, block);

@@ -7,6 +7,7 @@
 
 #include "files/file.h"
 #include "platform/host.h"
+#include "support/listing.h"
 #include "support/scratch_dir.h"
 #include "support/test_backend.h"
 
@@ -16,12 +17,12 @@ namespace {
 // A scratch file made as the program makes them beside `target`, holding
 // `bytes`; answers its name.
 std::string ScratchBeside(const std::string& target, const std::string& bytes) {
-    std::string name;
+    PathText name;
     platform::FileHandle handle = platform::CreateUniqueBeside(target, name);
     EXPECT_NE(handle, platform::kNoFile);
     EXPECT_TRUE(platform::WriteHandle(handle, bytes.data(), bytes.size()));
     platform::CloseFile(handle);
-    return name;
+    return name.str();
 }
 
 std::optional<std::string> ReadIfThere(const std::string& name) {
@@ -85,7 +86,7 @@ TEST(RecoverWorkFile, TheMessageAsItCameWinsOverTheStrippedWorkFile) {
     EXPECT_EQ(test::ReadFile("MSG.TXT"), "> -----BEGIN PGP MESSAGE-----\r\n");
     EXPECT_EQ(test::ReadFile("TOLMA001.TMP"), "-----BEGIN PGP MESSAGE-----\r\n");
     EXPECT_FALSE(test::Exists("TOLMA.TMP"));
-    EXPECT_TRUE(platform::ScratchFilesBeside("MSG.TXT").empty());
+    EXPECT_TRUE(test::ScratchFiles("MSG.TXT").empty());
     EXPECT_EQ(run.backend.KeysLeft(), 0u);
 }
 

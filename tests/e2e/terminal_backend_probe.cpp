@@ -15,6 +15,7 @@
 #include <fstream>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "base/run_time_error.h"
 #include "console/screen.h"
@@ -61,7 +62,8 @@ int Probe(const std::string& resultsPath, const std::string& self) {
     screen.GotoXY(5, 10);
     backend->Present(screen);
 
-    tolma::ChildResult run = backend->RunProgram(self, {"--child", resultsPath + ".child"}, screen);
+    tolma::ChildResult run = backend->RunProgram(
+        self, std::vector<std::string>{"--child", resultsPath + ".child"}, screen);
     results << "run1=" << RunText(run, screen) << "\n";
     screen.TextColor(12);
     screen.Write("X");
@@ -71,7 +73,7 @@ int Probe(const std::string& resultsPath, const std::string& self) {
     results << "run2=" << RunText(run, screen) << "\n";
     run = backend->RunProgram(resultsPath, {}, screen);  // exists, not executable
     results << "run3=" << RunText(run, screen) << "\n";
-    run = backend->RunProgram(self, {"--kill"}, screen);
+    run = backend->RunProgram(self, std::vector<std::string>{"--kill"}, screen);
     results << "run4=" << RunText(run, screen) << "\n";
 
     screen.GotoXY(1, 20);

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "platform/host.h"
+#include "support/listing.h"
 #include "support/scratch_dir.h"
 
 namespace tolma {
@@ -17,15 +18,15 @@ TEST(ScratchFilesBeside, FindsTheTargetsOwnScratchFilesOnly) {
     for (const std::string& target : targets) {
         SCOPED_TRACE(target);
         test::ScratchDir dir;
-        std::string mine, other;
+        PathText mine, other;
         platform::FileHandle first = platform::CreateUniqueBeside(target, mine);
         ASSERT_NE(first, platform::kNoFile);
         platform::CloseFile(first);
         platform::FileHandle second = platform::CreateUniqueBeside("x" + target, other);
         ASSERT_NE(second, platform::kNoFile);
         platform::CloseFile(second);
-        EXPECT_EQ(platform::ScratchFilesBeside(target), std::vector<std::string>{mine});
-        EXPECT_EQ(platform::ScratchFilesBeside("sub/" + target), std::vector<std::string>{});
+        EXPECT_EQ(test::ScratchFiles(target), std::vector<std::string>{mine.str()});
+        EXPECT_EQ(test::ScratchFiles("sub/" + target), std::vector<std::string>{});
     }
 }
 

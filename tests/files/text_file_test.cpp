@@ -7,6 +7,7 @@
 
 #include "base/run_time_error.h"
 #include "platform/host.h"
+#include "support/listing.h"
 #include "support/scratch_dir.h"
 #include "support/test_backend.h"
 
@@ -109,7 +110,7 @@ TEST(RewriteFile, AFailureLeavesTheOldContentAndNoTemporary) {
     struct stat st {};
     ::stat("m", &st);
     EXPECT_EQ(st.st_mode & 0777, 0640u);
-    EXPECT_EQ(platform::FindFiles("", ".tolma-*").size(), 0u);
+    EXPECT_EQ(test::FoundFiles("", ".tolma-*").size(), 0u);
 }
 
 // A one-step replace would go through on a file no one may write; the
@@ -132,7 +133,7 @@ TEST(RewriteFile, AReadOnlyTargetIsAccessDeniedAndKept) {
         }
         EXPECT_EQ(ReadFile("ro"), "old\r\n");
     }
-    EXPECT_EQ(platform::FindFiles("", ".tolma-*").size(), 0u);
+    EXPECT_EQ(test::FoundFiles("", ".tolma-*").size(), 0u);
 }
 
 TEST(OutputFile, OwnerOnlyFilesAreMode0600) {

@@ -26,9 +26,9 @@ int TestBackend::ReadKey() {
     return key;
 }
 
-ChildResult TestBackend::RunProgram(const std::string& path, const std::vector<std::string>& args,
+ChildResult TestBackend::RunProgram(std::string_view path, std::span<const std::string> args,
                                     Screen&) {
-    runs.push_back(ChildRun{path, args});
+    runs.push_back(ChildRun{std::string(path), {args.begin(), args.end()}});
     if (onRun) return onRun(runs.back());
     return ChildResult{true, 0, 0};
 }

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <deque>
 #include <functional>
+#include <span>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -43,9 +44,11 @@ class TestBackend : public Backend {
     int ReadKey() override;
     bool KeyPressed() override { return !keys_.empty(); }
     void Delay(int milliseconds) override { delays.push_back(milliseconds); }
-    ChildResult RunProgram(const std::string& path, const std::vector<std::string>& args,
+    ChildResult RunProgram(std::string_view path, std::span<const std::string> args,
                            Screen& screen) override;
-    std::vector<std::string> LastChildText() override { return childText; }
+    void LastChildText(TextVisitor visit) override {
+        for (const std::string& line : childText) visit(line);
+    }
     DateTime Now() override { return clock; }
     std::uint32_t TickCount() override { return ticks; }
 

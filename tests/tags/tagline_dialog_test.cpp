@@ -10,6 +10,7 @@
 
 #include "platform/host.h"
 #include "support/config_builder.h"
+#include "support/listing.h"
 #include "support/scratch_dir.h"
 #include "support/test_backend.h"
 #include "tags/tag_file.h"
@@ -251,7 +252,7 @@ void ThirtyTagFiles(DialogRun& dialog) {
 TEST(TagFilePicker, OffersTheFirst26InDirectoryOrder) {
     DialogRun dialog;
     ThirtyTagFiles(dialog);
-    std::vector<std::string> order = platform::FindFiles(dialog.dir / "tags/", "*.TAG");
+    std::vector<std::string> order = test::FoundFiles(dialog.dir / "tags/", "*.TAG");
     ASSERT_EQ(order.size(), 30u);
     ASSERT_FALSE(dialog.Run("C"));
     // Slot k sits in column 4, 22, 40 or 58 from screen row 13 down.
@@ -270,7 +271,7 @@ TEST(TagFilePicker, OffersTheFirst26InDirectoryOrder) {
 
     DialogRun choose;
     ThirtyTagFiles(choose);
-    ASSERT_EQ(platform::FindFiles(choose.dir / "tags/", "*.TAG"), order);
+    ASSERT_EQ(test::FoundFiles(choose.dir / "tags/", "*.TAG"), order);
     ASSERT_FALSE(choose.Run("CZ"));
     std::string chosen = choose.dir / ("tags/" + order[25]);
     EXPECT_EQ(choose.run.state.tags.CurrentTagFile, chosen);
@@ -394,7 +395,7 @@ TEST(SigFilePicker, OffersTheFirstTenAndIgnoresEmptySlots) {
     dialog.UseTagDirectory("sigs");
     for (int i = 0; i < 12; ++i)
         WriteFile(dialog.dir / ("sigs/S" + std::to_string(i) + ".SIG"), "s\r\n");
-    std::vector<std::string> order = platform::FindFiles(dialog.dir / "sigs/", "*.SIG");
+    std::vector<std::string> order = test::FoundFiles(dialog.dir / "sigs/", "*.SIG");
     ASSERT_FALSE(dialog.Run("S"));
     for (int d = 0; d < 10; ++d) {
         SCOPED_TRACE(d);

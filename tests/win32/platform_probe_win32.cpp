@@ -8,6 +8,7 @@
 #include <memory>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "base/run_time_error.h"
@@ -24,6 +25,19 @@ namespace {
 using namespace tolma;
 
 int passed = 0, failed = 0;
+
+std::vector<std::string> FoundFiles(std::string_view directory, std::string_view pattern) {
+    std::vector<std::string> names;
+    platform::FindFiles(directory, pattern,
+                        [&](std::string_view name) { names.emplace_back(name); });
+    return names;
+}
+
+std::vector<std::string> ScratchFiles(std::string_view target) {
+    std::vector<std::string> names;
+    platform::ScratchFilesBeside(target, [&](std::string_view name) { names.emplace_back(name); });
+    return names;
+}
 
 void Check(bool ok, const char* what, int line) {
     if (ok) {
@@ -55,7 +69,7 @@ void HostFacts() {
     CHECK(platform::CaseInsensitiveNames());
     CHECK(!platform::LoneLfEndsLine());
     CHECK(std::string(platform::PgpProgramName()) == "PGP.EXE");
-    std::string exe = platform::ExecutablePath();
+    std::string exe = platform::ExecutablePath().str();
     CHECK(exe.size() > 22 && exe.find(":\\") == 1);
     std::string dir = ProgramDir().str();
     CHECK(!dir.empty() && dir.back() == '\\' && exe.compare(0, dir.size(), dir) == 0);
@@ -114,18 +128,18 @@ void EraseAndRenameTests() {
     MoveFile(Edition::Win32, "WORK.TMP", "NODIR\\X.TXT");
     CHECK(Read("WORK.TMP") == "WORK");
     // Nothing of a refused copy is left beside its target.
-    CHECK(platform::FindFiles("", ".tolma-*").empty());
+    CHECK(FoundFiles("", ".tolma-*").empty());
 }
 
 void SearchTests() {
     Write("SUB\\one.tag", "1");
     Write("SUB\\TWO.TAG", "2");
     Write("SUB\\three.txt", "3");
-    std::vector<std::string> found = platform::FindFiles("SUB\\", "*.TAG");
+    std::vector<std::string> found = FoundFiles("SUB\\", "*.TAG");
     CHECK(found.size() == 2);
     for (const std::string& name : found) CHECK(name == "one.tag" || name == "TWO.TAG");
-    CHECK(platform::FindFiles("SUB\\", "*.SIG").empty());
-    CHECK(platform::FindFiles("NOSUCH\\", "*.TAG").empty());
+    CHECK(FoundFiles("SUB\\", "*.SIG").empty());
+    CHECK(FoundFiles("NOSUCH\\", "*.TAG").empty());
 }
 
 void TextFileTests() {
@@ -157,10 +171,10 @@ void TextFileTests() {
     }
     std::vector<std::string> mine = {first, second};
     std::sort(mine.begin(), mine.end());
-    CHECK(platform::ScratchFilesBeside("SUB\\X.TXT") == mine);
-    CHECK(platform::ScratchFilesBeside("sub\\x.txt").size() == 2);
-    CHECK(platform::ScratchFilesBeside("X.TXT").empty());
-    CHECK(platform::ScratchFilesBeside("SUB\\X.TX").empty());
+    CHECK(ScratchFiles("SUB\\X.TXT") == mine);
+    CHECK(ScratchFiles("sub\\x.txt").size() == 2);
+    CHECK(ScratchFiles("X.TXT").empty());
+    CHECK(ScratchFiles("SUB\\X.TX").empty());
     EraseFile(first);
     EraseFile(second);
     EraseFile(other);
@@ -171,7 +185,7 @@ void TextFileTests() {
         cut = a.name();
         CHECK(a.IsOpen() && cut.size() == 255 && cut.rfind(".tolma-mmm", 0) == 0);
     }
-    CHECK(platform::ScratchFilesBeside(longest) == std::vector<std::string>{cut});
+    CHECK(ScratchFiles(longest) == std::vector<std::string>{cut});
     EraseFile(cut);
 
     // A name taken by a directory is refused, not opened; a new file is made

@@ -81,11 +81,11 @@ std::vector<char*> Pointers(std::vector<std::string>& strings) {
 
 }  // namespace
 
-StartedChild StartChild(const std::string& path, const std::vector<std::string>& args,
+StartedChild StartChild(std::string_view path, std::span<const std::string> args,
                         const ChildTerminal* terminal) {
     std::vector<std::string> strings;
     strings.reserve(args.size() + 1);
-    strings.push_back(path);
+    strings.emplace_back(path);
     strings.insert(strings.end(), args.begin(), args.end());
     std::vector<char*> argv = Pointers(strings);
     std::vector<std::string> environment =
@@ -107,8 +107,8 @@ StartedChild StartChild(const std::string& path, const std::vector<std::string>&
     ::sigprocmask(SIG_BLOCK, &ending, &previous);
     pid_t pid = ::fork();
     if (pid == 0)
-        ExecChild(path.c_str(), argv.data(), envp.data(), terminal ? terminal->slaveFd : -1,
-                  errorPipe[1]);
+        ExecChild(strings.front().c_str(), argv.data(), envp.data(),
+                  terminal ? terminal->slaveFd : -1, errorPipe[1]);
     int forkError = errno;
     if (pid > 0) terminal::SetRunningChild(pid);
     ::sigprocmask(SIG_SETMASK, &previous, nullptr);

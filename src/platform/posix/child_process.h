@@ -6,7 +6,9 @@
 #include <sys/types.h>
 
 #include <cstdint>
+#include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/backend.h"
@@ -30,7 +32,7 @@ struct StartedChild {
 // Starts the program and returns once it runs (or failed to start). The
 // child gets default signal actions and no blocked signals. While it runs
 // it is on record, so that a termination signal ends it first.
-StartedChild StartChild(const std::string& path, const std::vector<std::string>& args,
+StartedChild StartChild(std::string_view path, std::span<const std::string> args,
                         const ChildTerminal* terminal = nullptr);
 // Waits for the child's end and takes it off the record.
 ChildResult WaitForChild(pid_t pid);

@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "base/run_time_error.h"
+#include "platform/call_name.h"
 #include "platform/host.h"
 #include "platform/posix/portable_calls.h"
 
@@ -50,10 +51,10 @@ bool IsRegular(int fd) {
 
 }  // namespace
 
-FileHandle OpenExisting(const std::string& name, Access access, bool noFollow) {
+FileHandle OpenExisting(std::string_view name, Access access, bool noFollow) {
     int flags = (access == Access::Read ? O_RDONLY : O_RDWR) | O_CLOEXEC | O_NONBLOCK;
     if (noFollow) flags |= O_NOFOLLOW;
-    int fd = ::open(name.c_str(), flags);
+    int fd = ::open(CallName(name).c_str(), flags);
     if (fd < 0) return kNoFile;
     if (!IsRegular(fd)) {
         int error = errno;
@@ -66,8 +67,8 @@ FileHandle OpenExisting(const std::string& name, Access access, bool noFollow) {
     return fd;
 }
 
-FileHandle CreateNew(const std::string& name, bool ownerOnly) {
-    int fd = ::open(name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
+FileHandle CreateNew(std::string_view name, bool ownerOnly) {
+    int fd = ::open(CallName(name).c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
                     ownerOnly ? 0600 : 0666);
     return fd < 0 ? kNoFile : fd;
 }
@@ -83,10 +84,11 @@ constexpr std::size_t kUniqueLetters = 6;
 // The directory part of `target` (with its slash) and the scratch names'
 // common start in it; the target's name is cut where the whole name would
 // pass the file system's limit.
-void ScratchPrefix(const std::string& target, std::string& dir, std::string& start) {
-    std::string::size_type slash = target.rfind('/');
-    dir = slash == std::string::npos ? std::string() : target.substr(0, slash + 1);
-    std::string base = slash == std::string::npos ? target : target.substr(slash + 1);
+void ScratchPrefix(std::string_view target, std::string& dir, std::string& start) {
+    std::string_view::size_type slash = target.rfind('/');
+    dir =
+        slash == std::string_view::npos ? std::string() : std::string(target.substr(0, slash + 1));
+    std::string base(slash == std::string_view::npos ? target : target.substr(slash + 1));
     const std::size_t room = NAME_MAX - kScratchStem.size() - 1 - kUniqueLetters;
     if (base.size() > room) base.resize(room);
     start = std::string(kScratchStem) + base + "-";
@@ -94,7 +96,7 @@ void ScratchPrefix(const std::string& target, std::string& dir, std::string& sta
 
 }  // namespace
 
-FileHandle CreateUniqueBeside(const std::string& beside, std::string& path) {
+FileHandle CreateUniqueBeside(std::string_view beside, PathText& path) {
     std::string dir, start;
     ScratchPrefix(beside, dir, start);
     // mkstemp creates with O_EXCL and mode 0600; a name it made cannot be a
@@ -104,16 +106,16 @@ FileHandle CreateUniqueBeside(const std::string& beside, std::string& path) {
     name.push_back('\0');
     int fd = ::mkostemp(name.data(), O_CLOEXEC);
     if (fd < 0) return kNoFile;
-    path.assign(name.data());
+    path = name.data();
     return fd;
 }
 
-std::vector<std::string> ScratchFilesBeside(const std::string& target) {
+void ScratchFilesBeside(std::string_view target, TextVisitor visit) {
     std::string dir, start;
     ScratchPrefix(target, dir, start);
     std::vector<std::string> found;
     DIR* listing = ::opendir(dir.empty() ? "." : dir.c_str());
-    if (!listing) return found;
+    if (!listing) return;
     while (dirent* entry = ::readdir(listing)) {
         std::string_view name = entry->d_name;
         if (name.size() == start.size() + kUniqueLetters && name.substr(0, start.size()) == start)
@@ -121,7 +123,7 @@ std::vector<std::string> ScratchFilesBeside(const std::string& target) {
     }
     ::closedir(listing);
     std::sort(found.begin(), found.end());
-    return found;
+    for (const std::string& name : found) visit(name);
 }
 
 long long ReadHandle(FileHandle file, void* into, std::size_t size) {
@@ -211,6 +213,7 @@ bool FactsOf(FileHandle file, HandleFacts& facts) {
     if (::fstat(static_cast<int>(file), &st) != 0) return false;
     facts.links = static_cast<unsigned>(st.st_nlink);
     facts.mode = static_cast<unsigned>(st.st_mode & 07777);
+    facts.readOnly = (st.st_mode & 0222) == 0;
     return true;
 }
 
@@ -224,45 +227,45 @@ unsigned CreationMask() {
     return static_cast<unsigned>(mask);
 }
 
-bool CanOpenForReading(const std::string& name) {
+bool CanOpenForReading(std::string_view name) {
     FileHandle fd = OpenExisting(name, Access::Read, /*noFollow=*/false);
     if (fd == kNoFile) return false;
     ::close(static_cast<int>(fd));
     return true;
 }
 
-bool IsDirectory(const std::string& name) {
+bool IsDirectory(std::string_view name) {
     struct stat st {};
-    return ::stat(name.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+    return ::stat(CallName(name).c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
-EntryKind KindOf(const std::string& name) {
+EntryKind KindOf(std::string_view name) {
     struct stat st {};
-    if (::lstat(name.c_str(), &st) != 0) return EntryKind::Missing;
+    if (::lstat(CallName(name).c_str(), &st) != 0) return EntryKind::Missing;
     if (S_ISLNK(st.st_mode)) return EntryKind::Link;
     if (S_ISREG(st.st_mode)) return EntryKind::Regular;
     if (S_ISDIR(st.st_mode)) return EntryKind::Directory;
     return EntryKind::Other;
 }
 
-std::string ResolvedPath(const std::string& name) {
+PathText ResolvedPath(std::string_view name) {
     if (KindOf(name) != EntryKind::Link) return name;
-    char* resolved = ::realpath(name.c_str(), nullptr);
+    char* resolved = ::realpath(CallName(name).c_str(), nullptr);
     if (!resolved) return name;
-    std::string path(resolved);
+    PathText path(resolved);
     std::free(resolved);
     return path;
 }
 
-bool SameFile(const std::string& a, const std::string& b) {
+bool SameFile(std::string_view a, std::string_view b) {
     struct stat first {
     }, second{};
-    return ::stat(a.c_str(), &first) == 0 && ::stat(b.c_str(), &second) == 0 &&
+    return ::stat(CallName(a).c_str(), &first) == 0 && ::stat(CallName(b).c_str(), &second) == 0 &&
            first.st_dev == second.st_dev && first.st_ino == second.st_ino;
 }
 
-bool DeleteFile(const std::string& name) {
-    return ::unlink(name.c_str()) == 0;
+bool DeleteFile(std::string_view name) {
+    return ::unlink(CallName(name).c_str()) == 0;
 }
 
 namespace {
@@ -289,7 +292,8 @@ MoveResult Refused(int error) {
 
 }  // namespace
 
-MoveResult MoveNoReplace(const std::string& from, const std::string& to) {
+MoveResult MoveNoReplace(std::string_view fromName, std::string_view toName) {
+    const CallName from(fromName), to(toName);
     // No moment with two names for the file, none with no name.
     if (RenameNoReplace(from.c_str(), to.c_str()) == 0) return MoveResult::Moved;
     int refused = errno;
@@ -313,23 +317,20 @@ MoveResult MoveNoReplace(const std::string& from, const std::string& to) {
     if (error == EEXIST || error == EXDEV) return Refused(error);
     // File systems without hard links: rename after checking the name is free.
     if (error == EPERM || error == ENOTSUP || error == EMLINK) {
-        if (KindOf(to) != EntryKind::Missing) return Refused(EEXIST);
+        if (KindOf(toName) != EntryKind::Missing) return Refused(EEXIST);
         if (::rename(from.c_str(), to.c_str()) == 0) return MoveResult::Moved;
         return Refused(errno);
     }
     return Refused(error);
 }
 
-void ReplaceFile(const std::string& from, const std::string& to) {
-    if (::rename(from.c_str(), to.c_str()) != 0) ThrowIoError(errno, IoDirection::Write);
+void ReplaceFile(std::string_view from, std::string_view to) {
+    if (::rename(CallName(from).c_str(), CallName(to).c_str()) != 0)
+        ThrowIoError(errno, IoDirection::Write);
 }
 
-bool TruncateFile(std::FILE* file, unsigned long long size) {
-    std::fflush(file);
-    return ::ftruncate(::fileno(file), static_cast<off_t>(size)) == 0;
-}
-
-FileHandle TakeLock(const std::string& name) {
+FileHandle TakeLock(std::string_view lockName) {
+    const CallName name(lockName);
     for (int attempt = 0; attempt < 8; ++attempt) {
         int fd = ::open(name.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK, 0600);
         if (fd < 0 && errno != ELOOP) return kNoFile;
@@ -360,28 +361,27 @@ FileHandle TakeLock(const std::string& name) {
     return kNoFile;
 }
 
-void ReleaseLock(FileHandle lock, const std::string& name) {
+void ReleaseLock(FileHandle lock, std::string_view name) {
     if (lock == kNoFile) return;
     // Removed while still held, so no other copy can be holding it.
-    ::unlink(name.c_str());
+    ::unlink(CallName(name).c_str());
     ::close(static_cast<int>(lock));
 }
 
-std::string ExecutablePath() {
+PathText ExecutablePath() {
     return RunningProgramPath();
 }
 
-std::vector<std::string> FindFiles(const std::string& directory, const std::string& pattern) {
-    std::vector<std::string> names;
-    DIR* dir = ::opendir(directory.empty() ? "." : directory.c_str());
-    if (!dir) return names;
+void FindFiles(std::string_view directory, std::string_view pattern, TextVisitor visit) {
+    const CallName wildcard(pattern);
+    DIR* dir = ::opendir(directory.empty() ? "." : CallName(directory).c_str());
+    if (!dir) return;
     while (dirent* entry = ::readdir(dir)) {
-        std::string name = entry->d_name;
+        std::string_view name = entry->d_name;
         if (name == "." || name == "..") continue;
-        if (::fnmatch(pattern.c_str(), name.c_str(), FNM_CASEFOLD) == 0) names.push_back(name);
+        if (::fnmatch(wildcard.c_str(), entry->d_name, FNM_CASEFOLD) == 0) visit(name);
     }
     ::closedir(dir);
-    return names;
 }
 
 }  // namespace tolma::platform

@@ -39,16 +39,15 @@ bool SlashSwitchOnlyInDosForms() {
     return true;
 }
 
-std::string FindProgram(std::string_view program) {
-    std::string given(program);
+PathText FindProgram(std::string_view program) {
     // A path is taken as configured: it only has to be there.
-    if (given.empty() || given.find('/') != std::string::npos)
-        return CanOpenForReading(given) ? given : std::string();
-    for (const std::string& candidate : ProgramCandidates(given, SearchPath(), '/', ':'))
+    if (program.empty() || program.find('/') != std::string_view::npos)
+        return CanOpenForReading(program) ? program : std::string_view();
+    for (const std::string& candidate : ProgramCandidates(program, SearchPath(), '/', ':'))
         if (IsExecutableFile(candidate)) return candidate;
     // A name found nowhere on the path still names a file in the current
     // directory, as it always did: a configuration that worked keeps working.
-    return CanOpenForReading(given) ? given : std::string();
+    return CanOpenForReading(program) ? program : std::string_view();
 }
 
 }  // namespace tolma::platform

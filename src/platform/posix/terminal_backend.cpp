@@ -387,8 +387,8 @@ bool TerminalBackend::ReadCursorBack(int& column, int& row) {
     }
 }
 
-ChildResult TerminalBackend::RunProgram(const std::string& path,
-                                        const std::vector<std::string>& args, Screen& screen) {
+ChildResult TerminalBackend::RunProgram(std::string_view path, std::span<const std::string> args,
+                                        Screen& screen) {
     Present(screen);
     // The child starts with the terminal's normal pen and a visible cursor,
     // at the model's cursor, in the terminal's normal mode.
@@ -456,8 +456,8 @@ ChildResult TerminalBackend::PumpChild(pid_t pid, int master, ChildScreen& child
     return result;
 }
 
-ChildResult TerminalBackend::RunInScreen(const std::string& path,
-                                         const std::vector<std::string>& args, Screen& screen) {
+ChildResult TerminalBackend::RunInScreen(std::string_view path, std::span<const std::string> args,
+                                         Screen& screen) {
     Present(screen);
     ChildPty pty(saved_);
     if (!pty.Open()) {

@@ -42,11 +42,13 @@ class TerminalBackend : public Backend {
     int ReadKey() override;
     bool KeyPressed() override;
     void Delay(int milliseconds) override;
-    ChildResult RunProgram(const std::string& path, const std::vector<std::string>& args,
+    ChildResult RunProgram(std::string_view path, std::span<const std::string> args,
                            Screen& screen) override;
-    ChildResult RunInScreen(const std::string& path, const std::vector<std::string>& args,
+    ChildResult RunInScreen(std::string_view path, std::span<const std::string> args,
                             Screen& screen) override;
-    std::vector<std::string> LastChildText() override { return lastChildText_; }
+    void LastChildText(TextVisitor visit) override {
+        for (const std::string& line : lastChildText_) visit(line);
+    }
     DateTime Now() override;
     std::uint32_t TickCount() override;
     // What the user's locale says, asked once when the terminal is taken.

@@ -6,7 +6,9 @@
 #include <deque>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "base/run_time_error.h"
@@ -77,11 +79,13 @@ class Win32ConsoleBackend : public Backend {
     int ReadKey() override;
     bool KeyPressed() override;
     void Delay(int milliseconds) override { ::Sleep(static_cast<DWORD>(milliseconds)); }
-    ChildResult RunProgram(const std::string& path, const std::vector<std::string>& args,
+    ChildResult RunProgram(std::string_view path, std::span<const std::string> args,
                            Screen& screen) override;
-    ChildResult RunInScreen(const std::string& path, const std::vector<std::string>& args,
+    ChildResult RunInScreen(std::string_view path, std::span<const std::string> args,
                             Screen& screen) override;
-    std::vector<std::string> LastChildText() override { return lastChildText_; }
+    void LastChildText(TextVisitor visit) override {
+        for (const std::string& line : lastChildText_) visit(line);
+    }
     HostText hostText() const override { return host_; }
     DateTime Now() override;
     std::uint32_t TickCount() override { return ::GetTickCount(); }
@@ -96,7 +100,7 @@ class Win32ConsoleBackend : public Backend {
     void TakeEvents(DWORD count);
     void TakeKeyEvent(const KEY_EVENT_RECORD& key);
     void ReadBack(Screen& screen);
-    ChildResult StartAndWait(const std::string& path, const std::vector<std::string>& args);
+    ChildResult StartAndWait(std::string_view path, std::span<const std::string> args);
 
     HANDLE in_ = INVALID_HANDLE_VALUE;
     HANDLE out_ = INVALID_HANDLE_VALUE;
@@ -311,10 +315,11 @@ DateTime Win32ConsoleBackend::Now() {
                     now.wHour, now.wMinute, now.wSecond, now.wMilliseconds / 10};
 }
 
-ChildResult Win32ConsoleBackend::StartAndWait(const std::string& path,
-                                              const std::vector<std::string>& args) {
+ChildResult Win32ConsoleBackend::StartAndWait(std::string_view path,
+                                              std::span<const std::string> argList) {
     ChildResult result;
-    std::string application = path;
+    const std::vector<std::string> args(argList.begin(), argList.end());
+    std::string application(path);
     std::string line;
     if (IsBatchFile(path)) {
         char interpreter[MAX_PATH];
@@ -352,8 +357,8 @@ ChildResult Win32ConsoleBackend::StartAndWait(const std::string& path,
     return result;
 }
 
-ChildResult Win32ConsoleBackend::RunProgram(const std::string& path,
-                                            const std::vector<std::string>& args, Screen& screen) {
+ChildResult Win32ConsoleBackend::RunProgram(std::string_view path,
+                                            std::span<const std::string> args, Screen& screen) {
     // The child gets the console as the user's shell would give it.
     if (haveInMode_) ::SetConsoleMode(in_, savedInMode_);
     ChildResult result = StartAndWait(path, args);
@@ -365,8 +370,8 @@ ChildResult Win32ConsoleBackend::RunProgram(const std::string& path,
 // PGP shares the console, which is the program's screen here: the console's
 // rows, read back into the model after the run (ReadConsoleOutputW), are
 // also kept to be read again.
-ChildResult Win32ConsoleBackend::RunInScreen(const std::string& path,
-                                             const std::vector<std::string>& args, Screen& screen) {
+ChildResult Win32ConsoleBackend::RunInScreen(std::string_view path,
+                                             std::span<const std::string> args, Screen& screen) {
     ChildResult result = RunProgram(path, args, screen);
     lastChildText_.clear();
     for (int row = 1; row <= Screen::kHeight; ++row) {

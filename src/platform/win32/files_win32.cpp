@@ -1,14 +1,15 @@
 // Win32 file-system primitives: names are case-insensitive, the separator is
 // the backslash, and text files end their lines with CR LF only.
-#include <io.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "base/run_time_error.h"
+#include "platform/call_name.h"
 #include "platform/host.h"
 #include "platform/win32/windows_api.h"
 
@@ -102,11 +103,11 @@ bool IsPlainFile(HANDLE handle, bool noFollow) {
 
 }  // namespace
 
-FileHandle OpenExisting(const std::string& name, Access access, bool noFollow) {
+FileHandle OpenExisting(std::string_view name, Access access, bool noFollow) {
     DWORD want = access == Access::Read ? GENERIC_READ : GENERIC_READ | GENERIC_WRITE;
     DWORD flags = FILE_ATTRIBUTE_NORMAL | (noFollow ? FILE_FLAG_OPEN_REPARSE_POINT : 0);
-    HANDLE handle =
-        ::CreateFileA(name.c_str(), want, kShareAll, nullptr, OPEN_EXISTING, flags, nullptr);
+    HANDLE handle = ::CreateFileA(CallName(name).c_str(), want, kShareAll, nullptr, OPEN_EXISTING,
+                                  flags, nullptr);
     if (handle == INVALID_HANDLE_VALUE) {
         Failed();
         return kNoFile;
@@ -120,13 +121,13 @@ FileHandle OpenExisting(const std::string& name, Access access, bool noFollow) {
     return AsFile(handle);
 }
 
-FileHandle CreateNew(const std::string& name, bool /*ownerOnly*/) {
+FileHandle CreateNew(std::string_view name, bool /*ownerOnly*/) {
     // A new file takes the directory's access rules, which on Windows are
     // those of the user's own folders; there is no mode to narrow. CREATE_NEW
     // fails on any name that is taken, a link included.
     HANDLE handle =
-        ::CreateFileA(name.c_str(), GENERIC_READ | GENERIC_WRITE, kShareAll, nullptr, CREATE_NEW,
-                      FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+        ::CreateFileA(CallName(name).c_str(), GENERIC_READ | GENERIC_WRITE, kShareAll, nullptr,
+                      CREATE_NEW, FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
     if (handle == INVALID_HANDLE_VALUE) Failed();
     return AsFile(handle);
 }
@@ -166,10 +167,10 @@ std::string CutToFit(const std::string& base, int room) {
 
 // The directory part of `target` (with its separator or drive colon) and
 // the scratch names' common start in it.
-void ScratchPrefix(const std::string& target, std::string& dir, std::string& start) {
-    std::string::size_type cut = target.find_last_of("\\/:");
-    dir = cut == std::string::npos ? std::string() : target.substr(0, cut + 1);
-    std::string base = cut == std::string::npos ? target : target.substr(cut + 1);
+void ScratchPrefix(std::string_view target, std::string& dir, std::string& start) {
+    std::string_view::size_type cut = target.find_last_of("\\/:");
+    dir = cut == std::string_view::npos ? std::string() : std::string(target.substr(0, cut + 1));
+    std::string base(cut == std::string_view::npos ? target : target.substr(cut + 1));
     const int room = kLongestName - static_cast<int>(kStemLength + 1 + kUniqueLetters);
     start = kScratchStem + CutToFit(base, room) + "-";
 }
@@ -187,7 +188,7 @@ std::string UniqueLetters(unsigned long long& seed) {
 
 }  // namespace
 
-FileHandle CreateUniqueBeside(const std::string& beside, std::string& path) {
+FileHandle CreateUniqueBeside(std::string_view beside, PathText& path) {
     std::string dir, start;
     ScratchPrefix(beside, dir, start);
     LARGE_INTEGER now{};
@@ -208,18 +209,18 @@ FileHandle CreateUniqueBeside(const std::string& beside, std::string& path) {
     return kNoFile;
 }
 
-std::vector<std::string> ScratchFilesBeside(const std::string& target) {
+void ScratchFilesBeside(std::string_view target, TextVisitor visit) {
     std::string dir, start;
     ScratchPrefix(target, dir, start);
     std::vector<std::string> found;
-    for (const std::string& name : FindFiles(dir, std::string(kScratchStem) + "*")) {
+    FindFiles(dir, std::string(kScratchStem) + "*", [&](std::string_view name) {
         // Names ignore case: msg.txt's scratch files are MSG.TXT's.
         if (name.size() == start.size() + kUniqueLetters &&
-            ::lstrcmpiA(name.substr(0, start.size()).c_str(), start.c_str()) == 0)
-            found.push_back(dir + name);
-    }
+            ::lstrcmpiA(std::string(name.substr(0, start.size())).c_str(), start.c_str()) == 0)
+            found.push_back(dir + std::string(name));
+    });
     std::sort(found.begin(), found.end());
-    return found;
+    for (const std::string& name : found) visit(name);
 }
 
 long long ReadHandle(FileHandle file, void* into, std::size_t size) {
@@ -288,6 +289,7 @@ bool FactsOf(FileHandle file, HandleFacts& facts) {
     if (!::GetFileInformationByHandle(AsHandle(file), &info)) return Failed();
     facts.links = static_cast<unsigned>(info.nNumberOfLinks);
     facts.mode = 0;
+    facts.readOnly = (info.dwFileAttributes & FILE_ATTRIBUTE_READONLY) != 0;
     return true;
 }
 
@@ -299,45 +301,45 @@ unsigned CreationMask() {
     return 0;
 }
 
-bool CanOpenForReading(const std::string& name) {
+bool CanOpenForReading(std::string_view name) {
     FileHandle file = OpenExisting(name, Access::Read, /*noFollow=*/false);
     if (file == kNoFile) return false;
     ::CloseHandle(AsHandle(file));
     return true;
 }
 
-bool IsDirectory(const std::string& name) {
-    DWORD attributes = ::GetFileAttributesA(name.c_str());
+bool IsDirectory(std::string_view name) {
+    DWORD attributes = ::GetFileAttributesA(CallName(name).c_str());
     return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
 }
 
-EntryKind KindOf(const std::string& name) {
-    DWORD attributes = ::GetFileAttributesA(name.c_str());
+EntryKind KindOf(std::string_view name) {
+    DWORD attributes = ::GetFileAttributesA(CallName(name).c_str());
     if (attributes == INVALID_FILE_ATTRIBUTES) return EntryKind::Missing;
     if ((attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0) return EntryKind::Link;
     if ((attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) return EntryKind::Directory;
     return EntryKind::Regular;
 }
 
-std::string ResolvedPath(const std::string& name) {
+PathText ResolvedPath(std::string_view name) {
     if (KindOf(name) != EntryKind::Link) return name;
-    HANDLE handle = ::CreateFileA(name.c_str(), 0, kShareAll, nullptr, OPEN_EXISTING,
+    HANDLE handle = ::CreateFileA(CallName(name).c_str(), 0, kShareAll, nullptr, OPEN_EXISTING,
                                   FILE_ATTRIBUTE_NORMAL, nullptr);
     if (handle == INVALID_HANDLE_VALUE) return name;
     char path[MAX_PATH * 2];
     DWORD n = ::GetFinalPathNameByHandleA(handle, path, sizeof path, FILE_NAME_NORMALIZED);
     ::CloseHandle(handle);
     if (n == 0 || n >= sizeof path) return name;
-    std::string resolved(path, n);
+    std::string_view resolved(path, n);
     // The \\?\ prefix of the answer is not a name the C run time takes.
-    if (resolved.rfind("\\\\?\\", 0) == 0) resolved.erase(0, 4);
+    if (resolved.substr(0, 4) == "\\\\?\\") resolved.remove_prefix(4);
     return resolved;
 }
 
-bool SameFile(const std::string& a, const std::string& b) {
+bool SameFile(std::string_view a, std::string_view b) {
     char first[MAX_PATH * 2], second[MAX_PATH * 2];
-    DWORD n = ::GetFullPathNameA(a.c_str(), sizeof first, first, nullptr);
-    DWORD m = ::GetFullPathNameA(b.c_str(), sizeof second, second, nullptr);
+    DWORD n = ::GetFullPathNameA(CallName(a).c_str(), sizeof first, first, nullptr);
+    DWORD m = ::GetFullPathNameA(CallName(b).c_str(), sizeof second, second, nullptr);
     if (n == 0 || m == 0 || n >= sizeof first || m >= sizeof second) return false;
     std::string x(first, n), y(second, m);
     while (!x.empty() && (x.back() == '\\' || x.back() == '.')) x.pop_back();
@@ -345,36 +347,32 @@ bool SameFile(const std::string& a, const std::string& b) {
     return ::lstrcmpiA(x.c_str(), y.c_str()) == 0;
 }
 
-bool DeleteFile(const std::string& name) {
-    return ::DeleteFileA(name.c_str()) != 0;
+bool DeleteFile(std::string_view name) {
+    return ::DeleteFileA(CallName(name).c_str()) != 0;
 }
 
-MoveResult MoveNoReplace(const std::string& from, const std::string& to) {
+MoveResult MoveNoReplace(std::string_view from, std::string_view to) {
     // Without MOVEFILE_REPLACE_EXISTING an existing new name makes the call
     // fail; COPY_ALLOWED moves across drives as the DOS rename could not.
-    if (::MoveFileExA(from.c_str(), to.c_str(), MOVEFILE_COPY_ALLOWED)) return MoveResult::Moved;
+    if (::MoveFileExA(CallName(from).c_str(), CallName(to).c_str(), MOVEFILE_COPY_ALLOWED))
+        return MoveResult::Moved;
     DWORD error = ::GetLastError();
     errno = win32::ErrnoFromWin32(error);
     if (error == ERROR_ALREADY_EXISTS || error == ERROR_FILE_EXISTS) return MoveResult::NameTaken;
     return MoveResult::Failed;
 }
 
-void ReplaceFile(const std::string& from, const std::string& to) {
-    if (!::MoveFileExA(from.c_str(), to.c_str(),
+void ReplaceFile(std::string_view from, std::string_view to) {
+    if (!::MoveFileExA(CallName(from).c_str(), CallName(to).c_str(),
                        MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH | MOVEFILE_COPY_ALLOWED))
         ThrowIoError(win32::ErrnoFromWin32(::GetLastError()), IoDirection::Write);
 }
 
-bool TruncateFile(std::FILE* file, unsigned long long size) {
-    std::fflush(file);
-    return ::_chsize_s(::_fileno(file), static_cast<long long>(size)) == 0;
-}
-
-FileHandle TakeLock(const std::string& name) {
+FileHandle TakeLock(std::string_view name) {
     // Opened with no sharing, the file is the lock: a second copy's open
     // fails while it is held, and the system removes it when the holder ends.
     HANDLE handle = ::CreateFileA(
-        name.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_ALWAYS,
+        CallName(name).c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_ALWAYS,
         FILE_ATTRIBUTE_HIDDEN | FILE_FLAG_DELETE_ON_CLOSE | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
     if (handle == INVALID_HANDLE_VALUE) {
         DWORD error = ::GetLastError();
@@ -390,34 +388,34 @@ FileHandle TakeLock(const std::string& name) {
     return AsFile(handle);
 }
 
-void ReleaseLock(FileHandle lock, const std::string&) {
+void ReleaseLock(FileHandle lock, std::string_view) {
     if (lock != kNoFile) ::CloseHandle(AsHandle(lock));
 }
 
 // GetModuleFileName names the running program's file exactly.
 void RememberProgramName(const char*) {}
 
-std::string ExecutablePath() {
+PathText ExecutablePath() {
     std::vector<char> buffer(MAX_PATH);
     for (;;) {
         DWORD n = ::GetModuleFileNameA(nullptr, buffer.data(), static_cast<DWORD>(buffer.size()));
-        if (n == 0) return std::string();
-        if (n < buffer.size()) return std::string(buffer.data(), n);
+        if (n == 0) return PathText();
+        if (n < buffer.size()) return std::string_view(buffer.data(), n);
         buffer.resize(buffer.size() * 2);
     }
 }
 
-std::vector<std::string> FindFiles(const std::string& directory, const std::string& pattern) {
-    std::vector<std::string> names;
+void FindFiles(std::string_view directory, std::string_view pattern, TextVisitor visit) {
+    PathText wildcard = directory;
+    wildcard += pattern;
     WIN32_FIND_DATAA found{};
-    HANDLE search = ::FindFirstFileA((directory + pattern).c_str(), &found);
-    if (search == INVALID_HANDLE_VALUE) return names;
+    HANDLE search = ::FindFirstFileA(CallName(wildcard).c_str(), &found);
+    if (search == INVALID_HANDLE_VALUE) return;
     do {
-        std::string name = found.cFileName;
-        if (name != "." && name != "..") names.push_back(name);
+        std::string_view name = found.cFileName;
+        if (name != "." && name != "..") visit(name);
     } while (::FindNextFileA(search, &found));
     ::FindClose(search);
-    return names;
 }
 
 const char* PgpProgramName() {

@@ -1,6 +1,6 @@
 // Win32 host rules for paths, switches and configured programs: the DOS
 // command line, and programs started from the path they are configured with.
-#include <string>
+#include <string_view>
 
 #include "platform/host.h"
 #include "platform/win32/windows_api.h"
@@ -15,9 +15,8 @@ bool SlashSwitchOnlyInDosForms() {
     return false;
 }
 
-std::string FindProgram(std::string_view program) {
-    std::string given(program);
-    return CanOpenForReading(given) ? given : std::string();
+PathText FindProgram(std::string_view program) {
+    return CanOpenForReading(program) ? program : std::string_view();
 }
 
 }  // namespace tolma::platform
