@@ -78,8 +78,13 @@ bool CloseFile(FileHandle file);
 struct HandleFacts {
     unsigned links = 1;  // names the file has
     unsigned mode = 0;   // permission bits (POSIX), 0 on Win32
+    unsigned owner = 0;  // user and group that own it (POSIX), 0 on Win32
+    unsigned group = 0;
 };
 bool FactsOf(FileHandle file, HandleFacts& facts);
+// Gives an open file the owner and group of `facts` (POSIX); answers whether
+// it did. A no-op that answers true on Win32.
+bool SetHandleOwner(FileHandle file, const HandleFacts& facts);
 // Gives an open file permission bits (POSIX; setuid, setgid and sticky are
 // never given); a no-op on Win32.
 bool SetHandleMode(FileHandle file, unsigned mode);

@@ -261,7 +261,7 @@ std::vector<KillRow> Rows() {
     detect.AutoDetect = true;
     Scenario decrypt = Plain("StartUpDecryption", {"MSG.TXT"}, detect, reply);
     decrypt.responders = {{"Decrypt?", "y"}, {"Selection", "\x1b"}, {"Press <ENTER>", "\r"}};
-    decrypt.expected = Prefixed(" > ", kText);
+    decrypt.expected = "Hello, you wrote:\r\n\r\n" + Prefixed(" > ", kText);
     // Whole states on the way: the decrypted text before it is quoted.
     decrypt.alsoWhole = {kText};
     rows.push_back({decrypt});
