@@ -227,13 +227,21 @@ void GiveOwnerAndMode(const std::string& name, const platform::HandleFacts& fact
 }
 
 void RewriteFile(const std::string& target, const std::function<void(OutputFile&)>& write,
-                 bool sync) {
-    // A link is followed to its target, which is rewritten there.
-    const std::string path = platform::ResolvedPath(target);
+                 bool sync, LinkRule links) {
+    const bool keepLinks = links == LinkRule::KeepLinks;
+    const bool nameIsLink = platform::KindOf(target) == platform::EntryKind::Link;
+    // A link is followed to its target, which is rewritten there, unless the
+    // name itself is to be replaced.
+    const std::string path = keepLinks ? platform::ResolvedPath(target) : target;
     // The replace itself would go through on a read-only file; writing it
-    // in place would not.
-    RequireWritable(path);
-    TargetFacts facts = FactsOfTarget(path);
+    // in place would not. A link that is replaced itself has nothing of its
+    // own to keep.
+    TargetFacts facts;
+    if (keepLinks || !nameIsLink) {
+        RequireWritable(path);
+        facts = FactsOfTarget(path);
+    }
+    if (!keepLinks) facts.facts.links = 1;
     File scratchFile = File::CreateBeside(path);
     const std::string scratchName = scratchFile.name();
     try {

@@ -141,8 +141,12 @@ void RequireWritable(const std::string& name);
 // the group's bits where the owner or group cannot be given). `sync` puts the new content
 // on the disk before the replace; a new file whose loss costs nothing (no
 // old content to keep) may skip it.
+// `ReplaceTheName` is for a file the user names from outside input (a UU
+// block's target): the name's own entry is replaced, whatever it is, so a
+// link there is never followed and no other name's file is written in place.
+enum class LinkRule { KeepLinks, ReplaceTheName };
 void RewriteFile(const std::string& target, const std::function<void(OutputFile&)>& write,
-                 bool sync = true);
+                 bool sync = true, LinkRule links = LinkRule::KeepLinks);
 
 // Writes the complete file `source` over the file `target` in place, once
 // `source` is on the disk: the target's file keeps every name it has, its
