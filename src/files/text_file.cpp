@@ -26,8 +26,14 @@ TextReader::TextReader(File file, HostText host)
       loneLfEnds_(platform::LoneLfEndsLine()),
       host_(host) {}
 
+TextReader::TextReader(File file, HostText host, bool endsAtEofByte)
+    : TextReader(std::move(file), host) {
+    endsAtEofByte_ = endsAtEofByte;
+}
+
 void TextReader::Fill() {
     if (endOfData_ || position_ < filled_) return;
+    base_ += filled_;
     position_ = 0;
     filled_ = file_.IsOpen() ? file_.Read(buffer_.data(), buffer_.size()) : 0;
     if (filled_ == 0) endOfData_ = true;
@@ -41,7 +47,22 @@ int TextReader::Peek() {
 
 bool TextReader::AtEof() {
     int c = Peek();
-    return c < 0 || c == kEndOfFile;
+    return c < 0 || (c == kEndOfFile && endsAtEofByte_);
+}
+
+std::string TextReader::ReadWholeLine() {
+    std::string line;
+    while (!AtEof()) {
+        int c = Peek();
+        ++position_;
+        if (c == '\r') {
+            if (Peek() == '\n') ++position_;
+            break;
+        }
+        if (c == '\n' && loneLfEnds_) break;
+        line += static_cast<char>(c);
+    }
+    return line;
 }
 
 Str255 TextReader::ReadLine(std::size_t limit) {
@@ -153,17 +174,23 @@ TargetFacts FactsOfTarget(const std::string& path) {
     return target;
 }
 
-// The permissions a new version gets: the old file's without setuid, setgid
-// and sticky; for a file made anew those a file created in its place gets.
-unsigned NewVersionMode(const TargetFacts& target) {
-    if (target.exists) return target.facts.mode & 0777;
+// The permissions a file made anew gets: those a file created in its place gets.
+unsigned NewVersionMode() {
     return 0666 & ~platform::CreationMask();
 }
 
-// Overwrites the file under `path` with the complete copy `scratch`, so that
+// Gives an open file the owner, group and permissions of `facts`, less
+// setuid, setgid and sticky; the group's bits go where the owner or group
+// cannot be given, as they would let in another group.
+void GiveFacts(platform::FileHandle file, const platform::HandleFacts& facts) {
+    unsigned mode = facts.mode & 0777;
+    if (!platform::SetHandleOwner(file, facts)) mode &= ~0070u;
+    platform::SetHandleMode(file, mode);
+}
+
+// Overwrites the file `target` with the complete copy `scratch`, so that
 // every hard link sees the new text; the copy stays until this succeeded.
-void CopyOverInPlace(File& scratch, const std::string& path) {
-    File target = File::Open(path, platform::Access::ReadWrite);
+void CopyOverInPlace(File& scratch, File& target) {
     scratch.Seek(0);
     std::uint64_t size = scratch.Size();
     CopyBytes(scratch, target, size);
@@ -174,25 +201,56 @@ void CopyOverInPlace(File& scratch, const std::string& path) {
 
 }  // namespace
 
+bool WriteOverInPlace(const std::string& source, const std::string& target) {
+    File into = File::TryOpen(target, platform::Access::ReadWrite);
+    if (!into.IsOpen() || MarkedReadOnly(into)) return false;
+    platform::HandleFacts facts;
+    if (!platform::FactsOf(into.handle(), facts)) return false;
+    // The source is the only whole copy of the new text while the target's
+    // old text is overwritten: it goes to the disk first.
+    File copy = File::Open(source);
+    copy.Sync();
+    platform::SetHandleMode(into.handle(), facts.mode & 0777);
+    CopyOverInPlace(copy, into);
+    return true;
+}
+
+void GiveOwnerAndMode(const std::string& name, const platform::HandleFacts& facts) {
+    File file = File::Open(name);
+    GiveFacts(file.handle(), facts);
+}
+
 void RewriteFile(const std::string& target, const std::function<void(OutputFile&)>& write,
-                 bool sync) {
-    // A link is followed to its target, which is rewritten there.
-    const std::string path = platform::ResolvedPath(target).str();
+                 bool sync, LinkRule links) {
+    const bool keepLinks = links == LinkRule::KeepLinks;
+    const bool nameIsLink = platform::KindOf(target) == platform::EntryKind::Link;
+    // A link is followed to its target, which is rewritten there, unless the
+    // name itself is to be replaced.
+    const std::string path = keepLinks ? platform::ResolvedPath(target).str() : target;
     // The replace itself would go through on a read-only file; writing it
-    // in place would not.
-    RequireWritable(path);
-    TargetFacts facts = FactsOfTarget(path);
+    // in place would not. A link that is replaced itself has nothing of its
+    // own to keep.
+    TargetFacts facts;
+    if (keepLinks || !nameIsLink) {
+        RequireWritable(path);
+        facts = FactsOfTarget(path);
+    }
+    if (!keepLinks) facts.facts.links = 1;
     File scratchFile = File::CreateBeside(path);
     const std::string scratchName = scratchFile.name();
     try {
-        platform::SetHandleMode(scratchFile.handle(), NewVersionMode(facts));
+        if (facts.exists)
+            GiveFacts(scratchFile.handle(), facts.facts);
+        else
+            platform::SetHandleMode(scratchFile.handle(), NewVersionMode());
         OutputFile out(std::move(scratchFile));
         write(out);
         out.Close(sync);
         if (facts.exists && facts.facts.links > 1) {
             try {
                 File copy = File::Open(scratchName);
-                CopyOverInPlace(copy, path);
+                File into = File::Open(path, platform::Access::ReadWrite);
+                CopyOverInPlace(copy, into);
                 copy = File();
                 platform::DeleteFile(scratchName);
                 return;

@@ -27,6 +27,9 @@ class TextReader {
     // line cut never splits a character.
     explicit TextReader(const std::string& name, HostText host = HostText::Bytes);
     explicit TextReader(File file, HostText host = HostText::Bytes);
+    // Text that must come back whole (what PGP decrypted): `endsAtEofByte`
+    // false reads a 1Ah as any other byte, so only the file's end ends it.
+    TextReader(File file, HostText host, bool endsAtEofByte);
     TextReader(const TextReader&) = delete;
     TextReader& operator=(const TextReader&) = delete;
 
@@ -34,6 +37,11 @@ class TextReader {
     bool AtEof();
     // The next line, cut to `limit` characters; the empty text past the end.
     Str255 ReadLine(std::size_t limit = 255);
+    // The next line whole, however long; empty past the end.
+    std::string ReadWholeLine();
+    // Where in the file the next line begins (the bytes read so far, from
+    // where the file stood when the reader took it).
+    std::uint64_t Offset() const { return base_ + position_; }
     void Close() { file_ = File(); }
 
   private:
@@ -43,7 +51,9 @@ class TextReader {
     File file_;
     std::vector<char> buffer_;
     std::size_t position_ = 0, filled_ = 0;
+    std::uint64_t base_ = 0;  // file bytes before the buffer's first
     bool endOfData_ = false;
+    bool endsAtEofByte_ = true;
     bool loneLfEnds_;
     HostText host_;
 };
@@ -127,11 +137,29 @@ void RequireWritable(const std::string& name);
 // that is a symbolic link is replaced at the path it points to (the link
 // stays); one with other hard links is rewritten in place from the complete
 // copy, so every name sees the new text. The new version keeps the target's
-// permissions, less setuid, setgid and sticky. `sync` puts the new content
+// owner, group and permissions, less setuid, setgid and sticky (and less
+// the group's bits where the owner or group cannot be given). `sync` puts the new content
 // on the disk before the replace; a new file whose loss costs nothing (no
 // old content to keep) may skip it.
+// `ReplaceTheName` is for a file the user names from outside input (a UU
+// block's target): the name's own entry is replaced, whatever it is, so a
+// link there is never followed and no other name's file is written in place.
+enum class LinkRule { KeepLinks, ReplaceTheName };
 void RewriteFile(const std::string& target, const std::function<void(OutputFile&)>& write,
-                 bool sync = true);
+                 bool sync = true, LinkRule links = LinkRule::KeepLinks);
+
+// Writes the complete file `source` over the file `target` in place, once
+// `source` is on the disk: the target's file keeps every name it has, its
+// owner and its permissions (less setuid, setgid and sticky), and every name
+// shows the new text. Answers false, having changed nothing, when the target
+// may not be written (marked read-only, or it does not open for writing);
+// a failure while writing is a run-time error.
+bool WriteOverInPlace(const std::string& source, const std::string& target);
+
+// Gives the file `name` the owner, group and permissions of `facts`, less
+// setuid, setgid and sticky. Where the owner or group cannot be given, the
+// group's bits go: they would let in another group.
+void GiveOwnerAndMode(const std::string& name, const platform::HandleFacts& facts);
 
 // Rewrites `target` as its bytes up to the append position (the 1Ah rule)
 // followed by what `write` adds.

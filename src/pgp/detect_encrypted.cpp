@@ -8,6 +8,7 @@
 #include "files/file.h"
 #include "files/text_file.h"
 #include "files/work_file_guard.h"
+#include "pgp/armour_block.h"
 #include "pgp/message_cycle.h"
 #include "pgp/message_ops.h"
 #include "pgp/quote_rules.h"
@@ -42,18 +43,36 @@ bool UserWantsDecryption(Console& console) {
     }
 }
 
-// The message without quote prefixes, the armour marker line reduced to the
-// marker itself, in one replace of the message file.
+// One line as PGP is to read it: without its quote prefix, the armour marker
+// line reduced to the marker itself.
+Str255 UnquotedLine(std::string_view line) {
+    Str255 unquoted = StripQuotePrefix(line, kRewriteBlankPositions);
+    if (HoldsArmourMarker(unquoted)) unquoted = kArmourMarker;
+    return unquoted;
+}
+
+// The message with its first armour block unquoted, in one replace of the
+// message file: only the block's lines change; every byte before and after
+// it stays as it was. A block without its END line cannot be told apart
+// from the text after it, so then every line is unquoted, as the whole
+// message always was (the decryption then says so).
 void RewriteWithoutQuotes(const std::string& message, std::string_view newline, HostText host) {
+    const ArmourBlock block = FindArmourBlock(message);
     RewriteFile(message, [&](OutputFile& out) {
         out.SetLineEnd(newline);
-        TextReader in(message, host);
-        while (!in.AtEof()) {
-            Str255 line = StripQuotePrefix(in.ReadLine(), kRewriteBlankPositions);
-            if (HoldsArmourMarker(line)) line = kArmourMarker;
-            out.WriteLine(line);
+        if (!block.ended) {
+            TextReader in(message, host);
+            while (!in.AtEof()) out.WriteLine(UnquotedLine(in.ReadLine()));
+            return;
         }
+        CopyByteRange(message, 0, block.begin, out);
+        File file = File::Open(message);
+        file.Seek(block.begin);
+        TextReader in(std::move(file), host, /*endsAtEofByte=*/false);
+        while (block.begin + in.Offset() < block.end)
+            out.WriteLine(UnquotedLine(in.ReadWholeLine()));
         in.Close();
+        CopyByteRange(message, block.end, UINT64_MAX, out);
     });
 }
 

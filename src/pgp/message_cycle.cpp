@@ -26,7 +26,8 @@ std::string MoveRefusal() {
 
 }  // namespace
 
-Outcome TransformMessage(RunState& state, const PgpTail& tail, std::size_t limit) {
+Outcome TransformMessage(RunState& state, const PgpTail& tail, std::size_t limit,
+                         const ResultStep& finish) {
     // The message's own line end is taken before PGP's output replaces it.
     state.MessageNewline();
     MessageWorkFile work(state);
@@ -48,7 +49,8 @@ Outcome TransformMessage(RunState& state, const PgpTail& tail, std::size_t limit
         work.PutBack();
         return Outcome::NoOutput;
     }
-    work.Erase();
+    if (finish) finish(work);
+    work.Adopt();
     return Outcome::Done;
 }
 

@@ -3,8 +3,10 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 
 #include "pgp/pgp_tail.h"
+#include "pgp/run_pgp.h"
 #include "state/run_state.h"
 
 namespace tolma {
@@ -18,9 +20,16 @@ enum class Outcome {
     Cancelled,   // the recipient prompt was left empty; PGP did not run
 };
 
+// What an operation does with PGP's complete result under the message's
+// name while the work file still holds the message as it was (and a
+// failure still puts that back).
+using ResultStep = std::function<void(const MessageWorkFile&)>;
+
 // Moves the message into the work file at preparation point A, runs PGP with
-// `tail`, and settles the work file as the outcome asks.
-Outcome TransformMessage(RunState& state, const PgpTail& tail, std::size_t limit);
+// `tail`, and settles the work file as the outcome asks: on success `finish`
+// works on the result, which then takes the message's identity.
+Outcome TransformMessage(RunState& state, const PgpTail& tail, std::size_t limit,
+                         const ResultStep& finish = {});
 
 // DecryptMessage's work; Done when the message now holds the quoted
 // decryption.

@@ -1,6 +1,10 @@
 #include "pgp/message_ops.h"
 
+#include <cstdint>
+
+#include "console/pipe_write.h"
 #include "files/text_file.h"
+#include "pgp/armour_block.h"
 #include "pgp/message_cycle.h"
 #include "pgp/prompts.h"
 #include "pgp/quote_rules.h"
@@ -39,18 +43,40 @@ PgpTail DecryptTail(const RunState& state) {
     return tail;
 }
 
-// Quotes the decrypted text in place, in one replace of the message file.
-void QuoteDecryptedText(RunState& state) {
+// Quotes the decrypted text whole (no line cut, a 1Ah kept as any byte), in
+// one replace of the message file. It takes the place of the first armour
+// block of the message as it was (`original`), so every line before and
+// after that block stays; without a block the message is the quoted text
+// alone. Answers false for a block without its END line: the whole message
+// is the quoted text then too, as before, and the user is to be told.
+bool QuoteDecryptedText(RunState& state, const std::string& original) {
     const std::string message = state.MessageFileName.str();
     std::string_view newline = state.MessageNewline();
+    const ArmourBlock block = FindArmourBlock(original);
     RewriteFile(message, [&](OutputFile& out) {
+        if (block.ended) CopyByteRange(original, 0, block.begin, out);
         out.SetLineEnd(newline);
-        TextReader in(message, state.console.hostText());
+        TextReader in(File::Open(message), HostText::Bytes, /*endsAtEofByte=*/false);
         do {
-            out.WriteLine(QuoteDecryptedLine(in.ReadLine()));
+            out.WriteLine(QuoteDecryptedLine(in.ReadWholeLine()));
         } while (!in.AtEof());
         in.Close();
+        if (block.ended) CopyByteRange(original, block.end, UINT64_MAX, out);
     });
+    return block.ended || !block.begun;
+}
+
+// Says that the armour block had no END line, so nothing around it could be
+// told apart and kept.
+void ReportWholeMessageQuoted(Console& console) {
+    console.ClrScr();
+    PipeWriteLn(console,
+                "|12The armour block has no END line|07: the whole message is the decrypted "
+                "text now.");
+    console.WriteLn();
+    PipeWrite(console, "Press <|15ENTER|07> to return to TOLMA");
+    console.WaitForEnter();
+    console.ClrScr();
 }
 
 }  // namespace
@@ -80,9 +106,13 @@ Outcome EncryptSignMessageOutcome(RunState& state, int promptColumn, int promptR
 
 Outcome DecryptAndQuote(RunState& state) {
     state.console.ClrScr();
-    Outcome outcome = TransformMessage(state, DecryptTail(state), kShortTail);
-    if (outcome == Outcome::Done) QuoteDecryptedText(state);
+    bool blockKept = true;
+    Outcome outcome =
+        TransformMessage(state, DecryptTail(state), kShortTail, [&](const MessageWorkFile& work) {
+            blockKept = QuoteDecryptedText(state, work.OriginalTextPath());
+        });
     state.console.ClrScr();
+    if (outcome == Outcome::Done && !blockKept) ReportWholeMessageQuoted(state.console);
     return outcome;
 }
 

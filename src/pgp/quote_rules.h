@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstddef>
+#include <string>
 #include <string_view>
 
 #include "base/text.h"
@@ -23,8 +24,16 @@ Str255 StripQuotePrefix(std::string_view line, std::size_t blankPositions);
 
 bool HoldsArmourMarker(std::string_view line);
 
+// The lines that open and close an armour block of any kind (a message, a
+// signed message with its signature, a key), looked at behind the line's
+// quote prefix. An END line must begin with its text, so a dash-escaped
+// "- -----END PGP ..." inside signed text closes nothing.
+bool OpensArmourBlock(std::string_view line);
+bool ClosesArmourBlock(std::string_view line);
+
 // A decrypted line as it is quoted: " > " in front of a line that is not
-// empty and holds no ">", cut to 255 characters; any other line unchanged.
-Str255 QuoteDecryptedLine(std::string_view line);
+// empty and holds no ">"; any other line unchanged. Decrypted text comes
+// back whole: no line is cut.
+std::string QuoteDecryptedLine(std::string_view line);
 
 }  // namespace tolma

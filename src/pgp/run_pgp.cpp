@@ -76,6 +76,7 @@ MessageWorkFile::~MessageWorkFile() {
 
 bool MessageWorkFile::MoveIn() {
     const std::string message = state_.MessageFileName.str();
+    identity_ = IdentityOf(message);
     // A DOS rename never replaces, so a move that did not happen leaves the
     // message where it was, and nothing below may treat TOLMA.TMP as it.
     if (RenameFile(state_.edition(), message, kWorkFile) != 0) return false;
@@ -93,11 +94,18 @@ bool MessageWorkFile::MoveIn() {
     return true;
 }
 
-void MessageWorkFile::Erase() {
+void MessageWorkFile::Adopt() {
     if (!holds_) return;
-    EraseFile(kWorkFile);
+    // The result is whole under the message's name from here on, and the
+    // work file may be overwritten on the way: a signal must no longer put
+    // the work file back over the result.
     holds_ = false;
     DisarmWorkFileGuard();
+    GiveResultTheIdentity(identity_, state_.MessageFileName.str(), kWorkFile);
+}
+
+std::string MessageWorkFile::OriginalTextPath() const {
+    return tolma::OriginalTextPath(identity_, kWorkFile);
 }
 
 void MessageWorkFile::PutBack() {

@@ -8,6 +8,7 @@
 #include <functional>
 
 #include "files/work_files.h"
+#include "pgp/message_identity.h"
 #include "pgp/pgp_tail.h"
 #include "platform/backend.h"
 #include "state/run_state.h"
@@ -60,8 +61,11 @@ class MessageWorkFile {
     // no file under the message file's name for PGP to find. Answers
     // whether it did; when not, the message is where it was.
     bool MoveIn();
-    // After success: the message file holds PGP's result; the work file goes.
-    void Erase();
+    // After success: PGP's result under the message file's name takes the
+    // message's identity (its names, link, owner and mode); the work file goes.
+    void Adopt();
+    // Where the message as it was can be read while the work file holds it.
+    std::string OriginalTextPath() const;
     // After a failure, or a run that left no result: what PGP left under the
     // message file's name is incomplete and is removed, and the work file
     // gets the message file's name back.
@@ -72,6 +76,7 @@ class MessageWorkFile {
   private:
     RunState& state_;
     bool holds_ = false;
+    MessageIdentity identity_;
 };
 
 // Says that PGP was not run and why (on the rows below the separator), and

@@ -85,8 +85,13 @@ struct HandleFacts {
     // Nobody may write it: no write bit at all (POSIX), the read-only
     // attribute (Win32).
     bool readOnly = false;
+    unsigned owner = 0;  // user and group that own it (POSIX), 0 on Win32
+    unsigned group = 0;
 };
 bool FactsOf(FileHandle file, HandleFacts& facts);
+// Gives an open file the owner and group of `facts` (POSIX); answers whether
+// it did. A no-op that answers true on Win32.
+bool SetHandleOwner(FileHandle file, const HandleFacts& facts);
 // Gives an open file permission bits (POSIX; setuid, setgid and sticky are
 // never given); a no-op on Win32.
 bool SetHandleMode(FileHandle file, unsigned mode);

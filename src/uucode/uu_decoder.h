@@ -51,7 +51,8 @@ bool IsUuHeader(std::string_view line);
 
 // The name a header line gives, reduced to the part after its last "/" or
 // "\" so the file lands in the chosen directory; nothing for an empty name,
-// "." or "..".
+// "." or "..", a name of the program's own files (in any letter case) and a
+// name holding a control byte.
 std::optional<Str255> SafeUuName(std::string_view headerLine);
 
 // Finds the block in the scratch file and writes its bytes into `directory`,

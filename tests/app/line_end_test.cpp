@@ -111,7 +111,7 @@ TEST(LineEnd, EveryWriterUsesTheMessagesOwnLineEnd) {
              TaglineDialog(t.state);
          },
          "Hello\n\n... Only saying\n"},
-        {"decrypted text, quoted", "-----BEGIN PGP MESSAGE-----\nxx\n",
+        {"decrypted text, quoted", "-----BEGIN PGP MESSAGE-----\nxx\n-----END PGP MESSAGE-----\n",
          [](test::TestRun& t) {
              t.backend.onRun = [](const ChildRun&) {
                  return PgpWrites("MSG.TXT", "Secret\r\n\r\n> old\r\n");
@@ -119,7 +119,8 @@ TEST(LineEnd, EveryWriterUsesTheMessagesOwnLineEnd) {
              DecryptMessage(t.state);
          },
          " > Secret\n\n> old\n"},
-        {"start-up check without quote prefixes", "Bob wrote:\n JD> -----BEGIN PGP MESSAGE-----\n",
+        {"start-up check without quote prefixes",
+         "Bob wrote:\n JD> -----BEGIN PGP MESSAGE-----\n JD> -----END PGP MESSAGE-----\n",
          [](test::TestRun& t) {
              t.state.config.AutoDetect = true;
              t.backend.onRun = [](const ChildRun&) {
@@ -131,7 +132,8 @@ TEST(LineEnd, EveryWriterUsesTheMessagesOwnLineEnd) {
              DetectEncrypted(t.state);
              WriteFile("MSG.TXT", ReadFile("SEEN") + "=" + ReadFile("MSG.TXT"));
          },
-         "Bob wrote:\n-----BEGIN PGP MESSAGE-----\n= > Secret\n"},
+         "Bob wrote:\n-----BEGIN PGP MESSAGE-----\n-----END PGP MESSAGE-----\n=Bob wrote:\n > "
+         "Secret\n"},
         {"public key", "Hello\n",
          [](test::TestRun& t) {
              t.backend.onRun = [](const ChildRun&) {

@@ -240,7 +240,12 @@ TEST_P(MailReader, AReplyToAnEncryptedMailQuotesItsDecryptedText) {
     test::WriteFile(dir_ / "body.asc", Body(mail));
     std::string text = Gpg("--decrypt '" + (dir_ / "body.asc") + "'", &status);
     EXPECT_EQ(status, 0) << mail;
-    EXPECT_EQ(text, std::string(" > Meet at noon.\n > Bring the plans.\n") + kBody) << mail;
+    // The reader's attribution line stays in front of the decrypted text.
+    EXPECT_EQ(text.rfind("On ", 0), 0u) << text;
+    EXPECT_NE(
+        text.find(std::string(" Bob wrote:\n > Meet at noon.\n > Bring the plans.\n") + kBody),
+        std::string::npos)
+        << text;
 }
 
 // The wrapper for readers that cannot pass a switch: a /N run that did not

@@ -150,7 +150,8 @@ TEST_F(PgpEndToEnd, QuotedEncryptedReplyIsDetectedDecryptedAndQuoted) {
     ASSERT_TRUE(session.WaitForText("Key Management", 30000)) << session.ScreenText();
     session.SendKeys("\x1b");
     ASSERT_EQ(session.WaitForExit(10000).code, 0) << session.ScreenText();
-    EXPECT_EQ(Message(), " > secret line\r\n");
+    // Only the armour block is replaced: the attribution line stays.
+    EXPECT_EQ(Message(), "JD wrote:\r\n > secret line\r\n");
 }
 
 TEST_F(PgpEndToEnd, KeyManagementAppendsThePublicKeyAndShowsTheKeyring) {

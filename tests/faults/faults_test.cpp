@@ -186,8 +186,10 @@ std::vector<Scenario> Scenarios() {
         "Hello, you wrote:\r\n\r\n" + Prefixed(" JD> ", FakeEncrypted(kPlain));
     for (const char* mode : {"", "fail", "fail-partial"}) {
         std::string suffix = *mode ? (mode == std::string("fail") ? "Fails" : "FailsHalfway") : "";
-        Scenario detect = PgpScenario("DetectEncrypted" + suffix, "", reply, mode,
-                                      *mode ? std::nullopt : std::optional<std::string>(quoted));
+        Scenario detect =
+            PgpScenario("DetectEncrypted" + suffix, "", reply, mode,
+                        *mode ? std::nullopt
+                              : std::optional<std::string>("Hello, you wrote:\r\n\r\n" + quoted));
         // A fault while the original is put back after a failed decryption
         // leaves the reply stripped of its quote prefixes, whole; one while
         // the decrypted text is quoted leaves that text, whole.

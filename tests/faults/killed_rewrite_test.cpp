@@ -253,6 +253,40 @@ std::vector<KillRow> Rows() {
     sign32.program = "tolma32";
     rows.push_back({sign32});
 
+    // PGP's result taking the message's identity: written over a message
+    // with a second name in place, or over the file a linked message
+    // reaches, before the work file takes the message's name again. The
+    // second name of a signed message is old or new at every step; a kill
+    // while the shorter decryption is written over the longer armour can
+    // leave the second name cut (the message's own name stays whole).
+    Scenario signLinked = sign;
+    signLinked.name = "SignOfAHardLinkedMessage";
+    signLinked.setup = [](const Layout& layout) {
+        WriteConfig(layout, ConfigFields{});
+        WriteBytes(layout.Work("MSG.TXT"), kText);
+        fs::create_hard_link(layout.Work("MSG.TXT"), layout.Work("LINK.TXT"));
+    };
+    signLinked.watched = {"MSG.TXT", "LINK.TXT"};
+    rows.push_back({signLinked});
+    Scenario signSymlinked = sign;
+    signSymlinked.name = "SignOfASymlinkedMessage";
+    signSymlinked.setup = [](const Layout& layout) {
+        WriteConfig(layout, ConfigFields{});
+        WriteBytes(layout.Work("TARGET.TXT"), kText);
+        fs::create_symlink("TARGET.TXT", layout.Work("MSG.TXT"));
+    };
+    rows.push_back({signSymlinked});
+    Scenario decryptLinked = Plain("DecryptOfAHardLinkedMessage", {"MSG.TXT", "/D"}, ConfigFields{},
+                                   FakeEncrypted(kText));
+    decryptLinked.expected = Prefixed(" > ", kText);
+    decryptLinked.alsoWhole = {kText};
+    decryptLinked.setup = [](const Layout& layout) {
+        WriteConfig(layout, ConfigFields{});
+        WriteBytes(layout.Work("MSG.TXT"), FakeEncrypted(kText));
+        fs::create_hard_link(layout.Work("MSG.TXT"), layout.Work("LINK.TXT"));
+    };
+    rows.push_back({decryptLinked});
+
     // The start-up decryption of a quoted encrypted reply: the message as it
     // came is kept beside it while the stripped copy is decrypted; with a
     // second name the stripped (shorter) text is written over it in place.
@@ -261,7 +295,7 @@ std::vector<KillRow> Rows() {
     detect.AutoDetect = true;
     Scenario decrypt = Plain("StartUpDecryption", {"MSG.TXT"}, detect, reply);
     decrypt.responders = {{"Decrypt?", "y"}, {"Selection", "\x1b"}, {"Press <ENTER>", "\r"}};
-    decrypt.expected = Prefixed(" > ", kText);
+    decrypt.expected = "Hello, you wrote:\r\n\r\n" + Prefixed(" > ", kText);
     // Whole states on the way: the decrypted text before it is quoted.
     decrypt.alsoWhole = {kText};
     rows.push_back({decrypt});

@@ -31,9 +31,11 @@ void CheckLine(std::string_view line) {
             tolma::fuzz::Broken("a strip is not a tail");
     if (!IsTail(tolma::StripQuotePrefix(line), line))
         tolma::fuzz::Broken("the UU strip is not a tail");
-    tolma::Str255 quoted = tolma::QuoteDecryptedLine(line);
-    if (quoted.view() != line.substr(0, 255) && quoted.view().substr(0, 3) != " > ")
-        tolma::fuzz::Broken("a quoted line without its prefix");
+    // Decrypted text comes back whole: the quoted line is the line itself,
+    // or " > " and the whole line.
+    std::string quoted = tolma::QuoteDecryptedLine(line);
+    if (quoted != line && quoted != " > " + std::string(line))
+        tolma::fuzz::Broken("a quoted line is not the whole line");
 }
 
 // Runs `operation` on the message with a PGP that starts, ends well and

@@ -241,11 +241,74 @@ TEST(DecryptMessage, QuotesTheDecryptedText) {
     }
 }
 
-TEST(DecryptMessage, LongLinesAreCutAfterTheQuotePrefix) {
-    PgpFixture f;
-    f.PgpWrites(std::string(300, 'x') + "\r\n");
-    DecryptMessage(f.t.state);
-    EXPECT_EQ(ReadFile(kMessage), " > " + std::string(252, 'x') + "\r\n");
+// Decrypted text comes back whole: a long paragraph, a UTF-8 line across
+// the 255 of other text lines (on a UTF-8 host), a 1Ah inside the text.
+TEST(DecryptMessage, TheDecryptedTextComesBackWhole) {
+    const std::string paragraph(1017, 'w');
+    const std::string umlauts = std::string(254, 'a') + "\xC3\xBC\xC3\xBC end";
+    const struct {
+        const char* name;
+        std::string decrypted, quoted;
+    } cases[] = {
+        {"a 1,017-character line", paragraph + "\r\n", " > " + paragraph + "\r\n"},
+        {"UTF-8 across 255", umlauts + "\r\n", " > " + umlauts + "\r\n"},
+        {"a 1Ah inside", "before\x1A after\r\nnext\r\n", " > before\x1A after\r\n > next\r\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        PgpFixture f;
+        f.t.console.SetHostText(HostText::Utf8);
+        f.PgpWrites(c.decrypted);
+        DecryptMessage(f.t.state);
+        EXPECT_EQ(ReadFile(kMessage), c.quoted);
+    }
+}
+
+// Only the first armour block is replaced by the quoted decryption; every
+// line around it stays byte for byte. Without its END line the whole message
+// is the decryption, as before, and the screen says so.
+TEST(DecryptMessage, TheTextAroundTheArmourStays) {
+    const std::string armour =
+        "-----BEGIN PGP MESSAGE-----\r\n\r\nhQEMA1234\r\n-----END PGP MESSAGE-----\r\n";
+    const std::string signedBlock =
+        "-----BEGIN PGP SIGNED MESSAGE-----\r\n\r\n- -----END PGP SIGNATURE----- quoted\r\n"
+        "-----BEGIN PGP SIGNATURE-----\r\n\r\niQA\r\n-----END PGP SIGNATURE-----\r\n";
+    const std::string longLine(600, 'L');
+    const struct {
+        const char* name;
+        std::string message, quoted;
+        bool told;
+    } cases[] = {
+        {"attribution, PS and footer",
+         "On Monday, Bob wrote:\r\n" + armour + "PS: call me\r\n-- \r\nlist footer " + longLine +
+             "\n",
+         "On Monday, Bob wrote:\r\n > secret\r\nPS: call me\r\n-- \r\nlist footer " + longLine +
+             "\n",
+         false},
+        {"a tagline after a clear-signed block", signedBlock + "\r\n... A tagline\r\n",
+         " > secret\r\n\r\n... A tagline\r\n", false},
+        {"only the first block", armour + "between\r\n" + armour,
+         " > secret\r\nbetween\r\n" + armour, false},
+        {"no END line", "Bob wrote:\r\n-----BEGIN PGP MESSAGE-----\r\nhQEMA\r\nPS\r\n",
+         " > secret\r\n", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        PgpFixture f;
+        WriteFile(kMessage, c.message);
+        f.PgpWrites("secret\r\n");
+        if (c.told) {
+            // The note waits for Enter; without a key the screen stays.
+            EXPECT_THROW(DecryptMessage(f.t.state), test::OutOfKeys);
+            EXPECT_EQ(f.t.Text(1, 1, 33), "The armour block has no END line:");
+        } else {
+            DecryptMessage(f.t.state);
+        }
+        ASSERT_EQ(f.snapshots.size(), 1u);
+        EXPECT_EQ(f.snapshots[0].workFile, c.message);
+        EXPECT_EQ(ReadFile(kMessage), c.quoted);
+        EXPECT_FALSE(Exists("TOLMA.TMP"));
+    }
 }
 
 // A message whose armour marker stands on line `markerLine`.
@@ -309,20 +372,23 @@ TEST(DetectEncrypted, YesOrEnterStripsTheQuotingAndDecrypts) {
                   " JD> Version: 2.6.2\r\n"
                   " JD> \r\n"
                   " JD> hQEMA1234\r\n"
-                  " JD> -----END PGP MESSAGE-----\r\n");
+                  " JD> -----END PGP MESSAGE-----\r\n"
+                  "A footer\r\n");
         f.PgpWrites("secret\r\n");
         f.t.backend.Type(key);
         DetectEncrypted(f.t.state);
         ASSERT_EQ(f.snapshots.size(), 1u);
         EXPECT_EQ(f.snapshots[0].workFile,
                   "Hi there\r\n"
-                  "test\r\n"
+                  "A test\r\n"
                   "-----BEGIN PGP MESSAGE-----\r\n"
                   "Version: 2.6.2\r\n"
                   "\r\n"
                   "hQEMA1234\r\n"
-                  "-----END PGP MESSAGE-----\r\n");
-        EXPECT_EQ(ReadFile(kMessage), " > secret\r\n");
+                  "-----END PGP MESSAGE-----\r\n"
+                  "A footer\r\n");
+        // Only the armour block was unquoted and then replaced.
+        EXPECT_EQ(ReadFile(kMessage), "Hi there\r\nA test\r\n > secret\r\nA footer\r\n");
         EXPECT_FALSE(Exists("TOLMA.TMP"));
     }
 }

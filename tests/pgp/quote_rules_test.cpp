@@ -51,7 +51,28 @@ TEST(QuoteRules, DecryptedLinesAreQuotedUnlessEmptyOrHoldingAQuoteMark) {
     EXPECT_EQ(QuoteDecryptedLine(""), "");
     EXPECT_EQ(QuoteDecryptedLine("> old"), "> old");
     EXPECT_EQ(QuoteDecryptedLine("a -> b"), "a -> b");
-    EXPECT_EQ(QuoteDecryptedLine(std::string(255, 'x')).size(), 255u);
+    EXPECT_EQ(QuoteDecryptedLine(std::string(1017, 'x')), " > " + std::string(1017, 'x'));
+}
+
+TEST(QuoteRules, ArmourBlocksOpenAndCloseBehindTheirQuotePrefix) {
+    const struct {
+        const char* line;
+        bool opens, closes;
+    } cases[] = {
+        {"-----BEGIN PGP MESSAGE-----", true, false},
+        {" JD> -----BEGIN PGP SIGNED MESSAGE-----", true, false},
+        {"-----END PGP MESSAGE-----", false, true},
+        {" > -----END PGP SIGNATURE-----", false, true},
+        // Dash-escaped text inside a signed message closes nothing.
+        {"- -----END PGP SIGNATURE-----", false, false},
+        {"-----BEGIN PGPMESSAGE-----", false, false},
+        {"the END PGP of it", false, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.line);
+        EXPECT_EQ(OpensArmourBlock(c.line), c.opens);
+        EXPECT_EQ(ClosesArmourBlock(c.line), c.closes);
+    }
 }
 
 TEST(QuoteRules, MarkerAnywhereInTheLine) {

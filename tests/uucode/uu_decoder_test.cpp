@@ -230,6 +230,80 @@ TEST(UuDecoder, HeaderNamesNeverLeaveTheChosenDirectory) {
     EXPECT_FALSE(test::Exists("/tmp/x/y"));
 }
 
+// A block may not write the program's own files (a TOLMA.TMP would be signed
+// at the next start, a TOLMA.LCK would let a second copy run), the message
+// itself, or a name whose control bytes make it differ from what the screen
+// shows; each is refused with the refusal line and nothing is written.
+TEST(UuDecoder, OwnFilesTheMessageAndControlBytesAreRefused) {
+    const char* const names[] = {
+        "TOLMA.TMP",
+        "tolma.lck",
+        "Tolma.Asc",
+        "___temp.$$$",
+        "TOLMA.CFG",
+        "error.log",
+        "TOLMA042.TMP",
+        ".tolma-MSG.TXT-a1b2c3",
+        "evil.sh\b\b\b\b\b\b\bnotes.txt",
+        "bell\a.txt",
+        "tab\t.txt",
+        "esc\x1b[2J.txt",
+    };
+    for (const char* name : names) {
+        SCOPED_TRACE(name);
+        DecodeRun run;
+        const std::string message = Lines({std::string("begin 644 ") + name, "#0V%T", "`", "end"});
+        run.Message(message);
+        run.Decode(run.dir.path());
+        ASSERT_EQ(run.backend.atDelay.size(), 1u);
+        const std::string row = UuRun::Row(run.backend.atDelay[0], 10);
+        EXPECT_EQ(row.substr(0, 37), "              Refused the file name \"");
+        EXPECT_EQ(row.find_first_of("\b\a\t\x1b"), std::string::npos);
+        EXPECT_EQ(test::ReadFile(run.state.MessageFileName.str()), message);
+        std::size_t files = 0;
+        for (const auto& entry : std::filesystem::directory_iterator(run.dir.path()))
+            files += entry.path().filename() != "out" ? 1 : 0;
+        EXPECT_EQ(files, 1u);  // the message alone
+    }
+    // The message's own name, and a second name of it.
+    for (bool secondName : {false, true}) {
+        SCOPED_TRACE(secondName ? "a second name of the message" : "the message's name");
+        DecodeRun run;
+        const std::string target = secondName ? "OTHER.TXT" : "MESSAGE.TXT";
+        const std::string message = Lines({"begin 644 " + target, "#0V%T", "`", "end"});
+        run.Message(message);
+        if (secondName) {
+            ASSERT_EQ(::link(run.state.MessageFileName.str().c_str(), "OTHER.TXT"), 0);
+        }
+        run.Decode(run.dir.path(), "y");
+        ASSERT_EQ(run.backend.atDelay.size(), 1u);
+        EXPECT_EQ(UuRun::Row(run.backend.atDelay[0], 10).substr(0, 37),
+                  "              Refused the file name \"");
+        EXPECT_EQ(test::ReadFile(run.state.MessageFileName.str()), message);
+    }
+}
+
+// A link under the target's name is replaced itself after Y: what it points
+// to is never written.
+TEST(UuDecoder, ALinkUnderTheTargetsNameIsReplacedNotFollowed) {
+    for (bool dangling : {false, true}) {
+        SCOPED_TRACE(dangling ? "dangling" : "to a file");
+        DecodeRun run;
+        if (!dangling) test::WriteFile(run.dir / "victim.txt", "keep me");
+        ASSERT_EQ(::symlink("../victim.txt", (run.out() + "/notes.txt").c_str()), 0);
+        run.Message(Lines({"begin 644 notes.txt", "#0V%T", "`", "end"}));
+        run.Decode(run.out(), "y");
+        struct stat st {};
+        ASSERT_EQ(::lstat((run.out() + "/notes.txt").c_str(), &st), 0);
+        EXPECT_TRUE(S_ISREG(st.st_mode));
+        EXPECT_EQ(test::ReadFile(run.out() + "/notes.txt"), "Cat");
+        if (dangling)
+            EXPECT_FALSE(test::Exists(run.dir / "victim.txt"));
+        else
+            EXPECT_EQ(test::ReadFile(run.dir / "victim.txt"), "keep me");
+    }
+}
+
 TEST(UuDecoder, MessageWithoutBlockIsReported) {
     DecodeRun run;
     run.Message("Just words.\r\nNothing to begin with.\r\n");

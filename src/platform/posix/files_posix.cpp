@@ -214,7 +214,18 @@ bool FactsOf(FileHandle file, HandleFacts& facts) {
     facts.links = static_cast<unsigned>(st.st_nlink);
     facts.mode = static_cast<unsigned>(st.st_mode & 07777);
     facts.readOnly = (st.st_mode & 0222) == 0;
+    facts.owner = static_cast<unsigned>(st.st_uid);
+    facts.group = static_cast<unsigned>(st.st_gid);
     return true;
+}
+
+bool SetHandleOwner(FileHandle file, const HandleFacts& facts) {
+    struct stat st {};
+    if (::fstat(static_cast<int>(file), &st) != 0) return false;
+    // Nothing to change: no call that a user who is not root may be refused.
+    if (st.st_uid == facts.owner && st.st_gid == facts.group) return true;
+    return ::fchown(static_cast<int>(file), static_cast<uid_t>(facts.owner),
+                    static_cast<gid_t>(facts.group)) == 0;
 }
 
 bool SetHandleMode(FileHandle file, unsigned mode) {

@@ -297,6 +297,10 @@ bool SetHandleMode(FileHandle, unsigned) {
     return true;
 }
 
+bool SetHandleOwner(FileHandle, const HandleFacts&) {
+    return true;
+}
+
 unsigned CreationMask() {
     return 0;
 }
