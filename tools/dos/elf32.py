@@ -191,7 +191,7 @@ class ElfFile:
         added = {}
         entries = bytearray()
         for sym in self.symbols:
-            if sym.read_as[0] == sym.name:
+            if sym.read_as[0] == sym.name and sym.read_as[1] is not None:
                 offset = sym.read_as[1]
             elif sym.name in added:
                 offset = added[sym.name]

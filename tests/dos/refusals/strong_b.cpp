@@ -1,0 +1,1 @@
+int F(int x) { return x + 2; }
