@@ -31,6 +31,8 @@ from elf32 import (R_386_16, R_386_32, R_386_NONE, R_386_PC16, R_386_PC32, STB_L
 DISCARDED = re.compile(r"^\.(comment|note.*|eh_frame|debug.*|llvm_addrsig|stab.*)$")
 ABSOLUTE = (R_386_32, R_386_16)
 RELATIVE = (R_386_PC32, R_386_PC16)
+# lld reports its own tables as orphans too.
+OWN_SECTIONS = re.compile(r"<internal>:\(\.(symtab|strtab|shstrtab)\) is being placed")
 NASM_NAME = re.compile(r"^[A-Za-z_.?][A-Za-z0-9_$#@~.?]*$")
 
 
@@ -100,7 +102,10 @@ class Linker:
     def run_tool(self, command):
         done = subprocess.run(command, capture_output=True, text=True)
         if done.returncode != 0:
-            lines = [line for line in (done.stderr + done.stdout).splitlines() if line.strip()]
+            lines = [
+                line for line in (done.stderr + done.stdout).splitlines()
+                if line.strip() and not OWN_SECTIONS.search(line)
+            ]
             raise LinkError("\n".join(lines) or f"{command[0]} failed ({done.returncode})")
         return done
 

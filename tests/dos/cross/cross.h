@@ -54,7 +54,7 @@ Compare Descending_s1();
 
 // Virtual calls: classes in segments 1 and 2, called from segment 0.
 class Shape {
-public:
+  public:
     virtual int Area() const;
     virtual int Sides() const;
     // An inline virtual: a near copy in each segment that uses it.

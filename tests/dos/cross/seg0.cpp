@@ -10,7 +10,9 @@ namespace {
 int report = -1;
 int failures = 0;
 
-int Ascending(int a, int b) { return a - b; }
+int Ascending(int a, int b) {
+    return a - b;
+}
 
 void CheckVirtuals() {
     Shape* square = Square_s1(5);
@@ -76,8 +78,12 @@ void Check(const char* name, s64 got, s64 want) {
     dos_io::Write(report, "\r\n");
 }
 
-int Shape::Area() const { return 0; }
-int Shape::Sides() const { return 0; }
+int Shape::Area() const {
+    return 0;
+}
+int Shape::Sides() const {
+    return 0;
+}
 
 int Mix6_s0(int a, int b, int c, int d, int e, int f) {
     return a + 2 * b + 3 * c + 4 * d + 5 * e + 6 * f;
@@ -90,11 +96,17 @@ void CallOthers_s0() {
     Check("args3_0_to_2", Mix3_s2(4, 5, 6), 456);
 }
 
-IntFunction TwiceAddress_s0() { return &Twice_s1; }
+IntFunction TwiceAddress_s0() {
+    return &Twice_s1;
+}
 
-void JumpBack_s0(std::jmp_buf* target, int value) { std::longjmp(*target, value); }
+void JumpBack_s0(std::jmp_buf* target, int value) {
+    std::longjmp(*target, value);
+}
 
-int Fib_s0(int n) { return n < 2 ? n : Fib_s1(n - 1) + Fib_s2(n - 2); }
+int Fib_s0(int n) {
+    return n < 2 ? n : Fib_s1(n - 1) + Fib_s2(n - 2);
+}
 
 extern "C" int main() {
     report = dos_io::Create("RESULT.TXT");

@@ -4,19 +4,21 @@
 namespace {
 
 class Square : public Shape {
-public:
+  public:
     explicit Square(int side) : side_(side) {}
     int Area() const override { return side_ * side_; }
     int Sides() const override { return 4; }
 
-private:
+  private:
     int side_;
 };
 
 Square square(0);
 
 // A static comparator: its address leaves this file only through a pointer.
-int DescendingOrder(int a, int b) { return b - a; }
+int DescendingOrder(int a, int b) {
+    return b - a;
+}
 
 struct Constructed {
     Constructed() { constructed_value = Triple_s2(7); }
@@ -31,7 +33,9 @@ int Mix6_s1(int a, int b, int c, int d, int e, int f) {
     return a + 2 * b + 3 * c + 4 * d + 5 * e + 6 * f + 1000;
 }
 
-int Mix0_s1() { return 11; }
+int Mix0_s1() {
+    return 11;
+}
 
 void CallOthers_s1() {
     Check("args6_1_to_0", Mix6_s0(1, 2, 3, 4, 5, 6), 91);
@@ -44,26 +48,40 @@ u64 Divide_s1(u64 a, u64 b, u64* remainder) {
     return a / b;
 }
 
-u64 Shift_s1(u64 value, int left, int right) { return (value << left) >> right; }
-s64 ShiftSigned_s1(s64 value, int right) { return value >> right; }
+u64 Shift_s1(u64 value, int left, int right) {
+    return (value << left) >> right;
+}
+s64 ShiftSigned_s1(s64 value, int right) {
+    return value >> right;
+}
 
-Triple MakeTriple_s1(int seed) { return Triple{seed, seed + 1, seed + 2}; }
+Triple MakeTriple_s1(int seed) {
+    return Triple{seed, seed + 1, seed + 2};
+}
 
 void CallVarargs_s1() {
     Check("varargs_1_to_2", SumVarargs_s2(5, 1, 2, 3, 4, 5), 15);
     Check("varargs_1_to_2_wide", SumVarargs_s2(-1, 1000000000000LL, 7), 1000000000007LL % 1000000);
 }
 
-int Twice_s1(int x) { return 2 * x; }
-IntFunction TwiceAddress_s1() { return &Twice_s1; }
-Compare Descending_s1() { return &DescendingOrder; }
+int Twice_s1(int x) {
+    return 2 * x;
+}
+IntFunction TwiceAddress_s1() {
+    return &Twice_s1;
+}
+Compare Descending_s1() {
+    return &DescendingOrder;
+}
 
 Shape* Square_s1(int side) {
     square = Square(side);
     return &square;
 }
 
-int Bump_s1() { return Bump(); }
+int Bump_s1() {
+    return Bump();
+}
 
 int Dive_s1(int depth) {
     if (depth == 0) JumpBack_s0(&jump_s0, 42);
@@ -80,4 +98,6 @@ int Ping_s1(int depth) {
     return Pong_s2(depth - 1) + 1;
 }
 
-int Fib_s1(int n) { return n < 2 ? n : Fib_s2(n - 1) + Fib_s0(n - 2); }
+int Fib_s1(int n) {
+    return n < 2 ? n : Fib_s2(n - 1) + Fib_s0(n - 2);
+}

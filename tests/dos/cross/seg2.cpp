@@ -7,12 +7,12 @@
 namespace {
 
 class Triangle : public Shape {
-public:
+  public:
     Triangle(int base, int height) : base_(base), height_(height) {}
     int Area() const override { return base_ * height_ / 2; }
     int Sides() const override { return 3; }
 
-private:
+  private:
     int base_, height_;
 };
 
@@ -61,7 +61,9 @@ int Mix6_s2(int a, int b, int c, int d, int e, int f) {
     return a + 2 * b + 3 * c + 4 * d + 5 * e + 6 * f + 2000;
 }
 
-int Mix3_s2(int a, int b, int c) { return a * 100 + b * 10 + c; }
+int Mix3_s2(int a, int b, int c) {
+    return a * 100 + b * 10 + c;
+}
 
 void CallOthers_s2() {
     Check("args6_2_to_0", Mix6_s0(0, 0, 0, 0, 0, 1), 6);
@@ -80,8 +82,8 @@ void Check64_s2() {
         u64 a, b;
     };
     static const Case cases[] = {
-        {0x0123456789ABCDEFULL, 12345},             // divisor of 32 bits, wide quotient
-        {0x0FEDCBA987654321ULL, 0x123456789ULL},    // divisor of 33 bits and more
+        {0x0123456789ABCDEFULL, 12345},           // divisor of 32 bits, wide quotient
+        {0x0FEDCBA987654321ULL, 0x123456789ULL},  // divisor of 33 bits and more
         {0xFFFFFFFFFFFFFFFFULL, 0x8000000000000001ULL},
         {1000, 7},
     };
@@ -126,8 +128,12 @@ int SumVarargs_s2(int count, ...) {
     return sum;
 }
 
-IntFunction TwiceAddress_s2() { return &Twice_s1; }
-int CallThrough_s2(IntFunction f, int x) { return f(x); }
+IntFunction TwiceAddress_s2() {
+    return &Twice_s1;
+}
+int CallThrough_s2(IntFunction f, int x) {
+    return f(x);
+}
 
 void Sort_s2(int* values, int count, Compare compare) {
     for (int i = 1; i < count; ++i)
@@ -143,13 +149,21 @@ Shape* Triangle_s2(int base, int height) {
     return &triangle;
 }
 
-int AreaOf_s2(const Shape* shape) { return shape->Area(); }
+int AreaOf_s2(const Shape* shape) {
+    return shape->Area();
+}
 
-int Bump_s2() { return Bump(); }
+int Bump_s2() {
+    return Bump();
+}
 
-int Triple_s2(int x) { return 3 * x; }
+int Triple_s2(int x) {
+    return 3 * x;
+}
 
-int Dive_s2(int depth) { return Dive_s1(depth) + 1; }
+int Dive_s2(int depth) {
+    return Dive_s1(depth) + 1;
+}
 
 int CatchIn_s2() {
     std::jmp_buf here;
@@ -167,7 +181,9 @@ int Pong_s2(int depth) {
     return Ping_s1(depth - 1) + 1;
 }
 
-int Fib_s2(int n) { return n < 2 ? n : Fib_s0(n - 1) + Fib_s1(n - 2); }
+int Fib_s2(int n) {
+    return n < 2 ? n : Fib_s0(n - 1) + Fib_s1(n - 2);
+}
 
 void CheckMemory_s2() {
     struct Record {
@@ -183,7 +199,9 @@ void CheckMemory_s2() {
     std::memmove(text, text + 3, 5);
     Check("memmove_down", std::memcmp(text, "bcdefdefij", 10), 0);
     to.bytes[150] = static_cast<char>(from.bytes[150] + 1);
-    Check("memcmp_order", (std::memcmp(&from, &to, sizeof to) < 0) * 10 + (std::memcmp(&to, &from, sizeof to) > 0), 11);
+    Check("memcmp_order",
+          (std::memcmp(&from, &to, sizeof to) < 0) * 10 + (std::memcmp(&to, &from, sizeof to) > 0),
+          11);
     std::memset(text, 'x', 4);
     Check("memset", std::memcmp(text, "xxxxfdefij", 10), 0);
 }

@@ -2,6 +2,10 @@
 // with exit code 254 instead of overwriting DGROUP.
 int Down_s1(int depth);
 
-int Down_s0(int depth) { return depth == 0 ? 0 : Down_s1(depth - 1) + 1; }
+int Down_s0(int depth) {
+    return depth == 0 ? 0 : Down_s1(depth - 1) + 1;
+}
 
-extern "C" int main() { return Down_s0(100) == 100 ? 0 : 1; }
+extern "C" int main() {
+    return Down_s0(100) == 100 ? 0 : 1;
+}

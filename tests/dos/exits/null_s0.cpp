@@ -2,4 +2,6 @@
 // program with exit code 255 (the trap at offset 0 of every segment).
 int CallNull_s1();
 
-extern "C" int main() { return CallNull_s1() + 1; }
+extern "C" int main() {
+    return CallNull_s1() + 1;
+}

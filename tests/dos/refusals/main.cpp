@@ -1,1 +1,3 @@
-extern "C" int main() { return 0; }
+extern "C" int main() {
+    return 0;
+}

@@ -1,1 +1,3 @@
-int F(int x) { return x + 2; }
+int F(int x) {
+    return x + 2;
+}
