@@ -76,6 +76,8 @@ int Bump_s2();
 // A global constructor in segment 1 that calls segment 2.
 extern int constructed_value;
 int Triple_s2(int x);
+// Ends in a jump (not a call) to the thunk of Triple_s2.
+int TailCall_s1(int x);
 
 // setjmp and longjmp across segments.
 extern std::jmp_buf jump_s0;

@@ -124,6 +124,7 @@ extern "C" int main() {
     CheckVirtuals();
     Check("inline_shared_counter", Bump_s1() * 100 + Bump_s2() * 10 + Bump_s1(), 123);
     Check("constructor_1_to_2", constructed_value, 21);
+    Check("tail_call_1_to_2", TailCall_s1(4), 15);
     CheckJumps();
     CheckNesting();
     CheckMemory_s2();

@@ -79,6 +79,10 @@ Shape* Square_s1(int side) {
     return &square;
 }
 
+int TailCall_s1(int x) {
+    return Triple_s2(x + 1);
+}
+
 int Bump_s1() {
     return Bump();
 }
