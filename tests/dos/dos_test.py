@@ -1,0 +1,137 @@
+#!/usr/bin/env python3
+"""The DOS link tool's test driver.
+
+  dos_test.py link-fails REGEX -- COMMAND...
+      the link must fail and say REGEX on its error output.
+  dos_test.py run --dosbox DOSBOX --dir DIR --copy FILE... --program "PROG ARGS"
+                  --exit CODE [--same FILE EXPECTED] [--at-least FILE NUMBER]
+      runs the program in DOSBox with no screen (SDL's dummy drivers), then
+      checks its exit code, a file it wrote line by line against the expected
+      one, and a number it wrote against a floor.
+"""
+
+import argparse
+import os
+import re
+import shutil
+import subprocess
+import sys
+
+SKIP = 77
+
+
+def link_fails(pattern, command):
+    done = subprocess.run(command, capture_output=True, text=True, stdin=subprocess.DEVNULL)
+    output = done.stderr + done.stdout
+    print(output, end="")
+    if done.returncode == 0:
+        print("the link succeeded; it must fail")
+        return 1
+    if not re.search(pattern, output):
+        print(f"the link failed without saying: {pattern}")
+        return 1
+    return 0
+
+
+def batch(program):
+    # DOSBox's shell cannot print ERRORLEVEL, and it opens a redirection
+    # even when the IF before it fails: the first IF ERRORLEVEL that holds,
+    # from 255 down, jumps to the one line that writes that code.
+    lines = ["@echo off", program]
+    lines += [f"if errorlevel {code} goto code{code}" for code in range(255, -1, -1)]
+    for code in range(256):
+        lines += [f":code{code}", f"echo {code} >EXIT.TXT", "goto end"]
+    lines += [":end", "exit"]
+    return "\r\n".join(lines) + "\r\n"
+
+
+def run_dosbox(args):
+    dosbox = shutil.which(args.dosbox)
+    if dosbox is None:
+        print(f"skipped: {args.dosbox} is not installed (Debian package dosbox)")
+        return None
+    if os.path.isdir(args.dir):
+        shutil.rmtree(args.dir)
+    drive = os.path.join(args.dir, "c")
+    os.makedirs(drive)
+    for path in args.copy:
+        shutil.copy(path, os.path.join(drive, os.path.basename(path).upper()))
+    with open(os.path.join(drive, "RUN.BAT"), "w", newline="") as f:
+        f.write(batch(args.program))
+    config = os.path.join(args.dir, "dosbox.conf")
+    with open(config, "w") as f:
+        f.write("[sdl]\noutput=surface\n[dosbox]\nmemsize=16\n[cpu]\ncore=normal\ncycles=max\n"
+                "[mixer]\nnosound=true\n[speaker]\npcspeaker=false\n"
+                f"[autoexec]\nmount c \"{drive}\"\nc:\nRUN.BAT\n")
+    env = dict(os.environ, SDL_VIDEODRIVER="dummy", SDL_AUDIODRIVER="dummy", HOME=args.dir)
+    try:
+        done = subprocess.run([dosbox, "-conf", config], env=env, stdin=subprocess.DEVNULL,
+                              capture_output=True, text=True, timeout=args.timeout)
+    except subprocess.TimeoutExpired:
+        print(f"DOSBox did not end within {args.timeout} seconds")
+        return False
+    exit_file = os.path.join(drive, "EXIT.TXT")
+    if not os.path.exists(exit_file):
+        print(f"the program did not run (DOSBox exit {done.returncode}):\n{done.stderr}")
+        return False
+    return drive
+
+
+def read_lines(path):
+    with open(path, "rb") as f:
+        return f.read().decode("latin-1").replace("\r\n", "\n").rstrip("\n").split("\n")
+
+
+def run(args):
+    drive = run_dosbox(args)
+    if drive is None:
+        return SKIP
+    if drive is False:
+        return 1
+    failed = False
+    code = int(read_lines(os.path.join(drive, "EXIT.TXT"))[0].strip())
+    if code != args.exit:
+        print(f"exit code {code}, want {args.exit}")
+        failed = True
+    for name, expected in args.same:
+        path = os.path.join(drive, name)
+        if not os.path.exists(path):
+            print(f"{name} was not written")
+            failed = True
+            continue
+        got, want = read_lines(path), read_lines(expected)
+        for line in got:
+            print(f"{name}: {line}")
+        if got != want:
+            missing = [line for line in want if line not in got]
+            extra = [line for line in got if line not in want]
+            print(f"{name} differs from {expected}: missing {missing}, unexpected {extra}")
+            failed = True
+    for name, floor in args.at_least:
+        path = os.path.join(drive, name)
+        value = int(read_lines(path)[0]) if os.path.exists(path) else None
+        print(f"{name}: {value} (at least {floor})")
+        if value is None or value < int(floor):
+            failed = True
+    return 1 if failed else 0
+
+
+def main(argv):
+    if argv[:1] == ["link-fails"]:
+        split = argv.index("--")
+        return link_fails(argv[1], argv[split + 1:])
+    parser = argparse.ArgumentParser()
+    parser.add_argument("mode", choices=["run"])
+    parser.add_argument("--dosbox", default="dosbox")
+    parser.add_argument("--dir", required=True)
+    parser.add_argument("--copy", nargs="+", required=True)
+    parser.add_argument("--program", required=True)
+    parser.add_argument("--exit", type=int, required=True)
+    parser.add_argument("--same", nargs=2, action="append", default=[])
+    parser.add_argument("--at-least", nargs=2, action="append", default=[])
+    parser.add_argument("--timeout", type=int, default=120)
+    return run(parser.parse_args(argv))
+
+
+if __name__ == "__main__":
+    sys.exit(main(sys.argv[1:]))

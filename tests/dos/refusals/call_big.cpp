@@ -1,0 +1,6 @@
+extern "C" void Big();
+
+extern "C" int main() {
+    Big();
+    return 0;
+}

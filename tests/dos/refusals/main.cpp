@@ -1,0 +1,3 @@
+extern "C" int main() {
+    return 0;
+}

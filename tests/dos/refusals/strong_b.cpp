@@ -1,0 +1,3 @@
+int F(int x) {
+    return x + 2;
+}

@@ -1,0 +1,56 @@
+#include "support/dos_io.h"
+
+namespace dos_io {
+
+namespace {
+
+int Length(const char* text) {
+    int n = 0;
+    while (text[n] != 0) ++n;
+    return n;
+}
+
+}  // namespace
+
+int Create(const char* name) {
+    int handle;
+    bool failed;
+    asm volatile("int $0x21"
+                 : "=a"(handle), "=@ccc"(failed)
+                 : "a"(0x3C00), "c"(0), "d"(name)
+                 : "memory");
+    return failed ? -1 : (handle & 0xFFFF);
+}
+
+void Write(int handle, const char* text) {
+    int written;
+    asm volatile("int $0x21"
+                 : "=a"(written)
+                 : "a"(0x4000), "b"(handle), "c"(Length(text)), "d"(text)
+                 : "cc", "memory");
+}
+
+void WriteNumber(int handle, long long value) {
+    char digits[24];
+    int at = sizeof digits - 1;
+    digits[at] = 0;
+    unsigned long long magnitude = value < 0 ? -static_cast<unsigned long long>(value) : value;
+    do {
+        digits[--at] = static_cast<char>('0' + magnitude % 10);
+        magnitude /= 10;
+    } while (magnitude != 0);
+    if (value < 0) digits[--at] = '-';
+    Write(handle, digits + at);
+}
+
+void Close(int handle) {
+    int result;
+    asm volatile("int $0x21" : "=a"(result) : "a"(0x3E00), "b"(handle) : "cc", "memory");
+}
+
+void Exit(int code) {
+    asm volatile("int $0x21" : : "a"(0x4C00 | (code & 0xFF)));
+    __builtin_unreachable();
+}
+
+}  // namespace dos_io
