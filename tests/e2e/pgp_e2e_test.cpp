@@ -2,6 +2,7 @@
 // pseudo-terminal, the project's PGP 2.x shim over pgpgpg, and a throwaway
 // GnuPG home with a demo key that has no pass phrase.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -269,6 +270,68 @@ TEST_F(PgpEndToEnd, TypedRecipientReachesTheRealChildAsOneArgument) {
     EXPECT_FALSE(test::Exists(dir_ / "z"));
     // The fake wrote nothing and ended well: the message is kept.
     EXPECT_EQ(Message(), kText);
+}
+
+// The real program with the fake PGP: whatever PGP writes, the message
+// stays the file the mail reader gave (its mode less the set-id bit, its
+// second name, its link), through /S, /D and the start-up decryption.
+TEST_F(PgpEndToEnd, PgpsResultKeepsTheMessagesModeLinksAndLink) {
+    std::filesystem::create_directory(dir_ / "fake");
+    std::filesystem::create_symlink(SourceDir() + "/tests/support/fake_pgp/pgp", dir_ / "fake/pgp");
+    config_.PgpPath = dir_ / "fake/";
+    const std::string armour = "-----BEGIN PGP MESSAGE-----\r\nhQ\r\n-----END PGP MESSAGE-----\r\n";
+    const struct {
+        const char* name;
+        std::vector<std::string> parameters;
+        std::string message, pgpText, result;
+    } operations[] = {
+        {"/S", {"msg.txt", "/S"}, kText, "SIGNED\\r\\n", "SIGNED\r\n"},
+        {"/D", {"msg.txt", "/D"}, armour, "secret\\r\\n", " > secret\r\n"},
+        {"start-up",
+         {"msg.txt"},
+         "Bob wrote:\r\n > " + armour.substr(0, 29) + " > hQ\r\n > " + armour.substr(33),
+         "secret\\r\\n",
+         "Bob wrote:\r\n > secret\r\n"},
+    };
+    const char* const shapes[] = {"0600", "4750", "hard link", "symlink"};
+    for (const auto& op : operations) {
+        for (const std::string shape : shapes) {
+            SCOPED_TRACE(std::string(op.name) + ", " + shape);
+            std::filesystem::remove(dir_ / "OTHER.TXT");
+            std::filesystem::remove(dir_ / "TARGET.TXT");
+            std::filesystem::remove(dir_ / "msg.txt");
+            const std::string file = shape == "symlink" ? "TARGET.TXT" : "msg.txt";
+            test::WriteFile(dir_ / file, op.message);
+            ::chmod((dir_ / file).c_str(), shape == "4750" ? 04750 : 0600);
+            if (shape == "hard link")
+                std::filesystem::create_hard_link(dir_ / "msg.txt", dir_ / "OTHER.TXT");
+            if (shape == "symlink") std::filesystem::create_symlink("TARGET.TXT", dir_ / "msg.txt");
+            config_.AutoDetect = op.parameters.size() == 1;
+            PtyOptions options = Options(op.parameters);
+            options.environment.push_back({"FAKE_PGP_OUTPUT", dir_ / "msg.txt"});
+            options.environment.push_back({"FAKE_PGP_TEXT", op.pgpText});
+            PtySession session(options);
+            if (config_.AutoDetect) {
+                ASSERT_TRUE(session.WaitForText("Decrypt?")) << session.ScreenText();
+                session.SendKeys("y");
+                ASSERT_TRUE(session.WaitForText("Key Management")) << session.ScreenText();
+                session.SendKeys("\x1b");
+            }
+            ASSERT_EQ(session.WaitForExit(10000).code, 0) << session.ScreenText();
+            EXPECT_EQ(Message(), op.result);
+            EXPECT_FALSE(test::Exists(dir_ / "TOLMA.TMP"));
+            struct stat st {};
+            ASSERT_EQ(::stat((dir_ / file).c_str(), &st), 0);
+            EXPECT_EQ(st.st_mode & 07777, shape == "4750" ? 0750u : 0600u);
+            if (shape == "hard link") {
+                EXPECT_EQ(test::ReadFile(dir_ / "OTHER.TXT"), op.result);
+            }
+            if (shape == "symlink") {
+                EXPECT_TRUE(std::filesystem::is_symlink(dir_ / "msg.txt"));
+                EXPECT_EQ(test::ReadFile(dir_ / "TARGET.TXT"), op.result);
+            }
+        }
+    }
 }
 
 // On a UTF-8 terminal a typed "ü" reaches PGP as UTF-8, and so does the

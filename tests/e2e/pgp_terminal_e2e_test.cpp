@@ -197,6 +197,50 @@ TEST_F(PgpTerminal, CtrlCEndsAWaitingPgpAndTheMessageComesBack) {
     EXPECT_EQ(session.WaitForExit().code, 0);
 }
 
+// A PGP that writes without end: the screen keeps being drawn and Ctrl-C
+// still reaches it, and the message comes back.
+TEST_F(PgpTerminal, EndlessOutputStaysDrawnAndCtrlCEndsIt) {
+    StandIn("exec yes 'flooding the screen'");
+    PtySession session(Options());
+    ASSERT_TRUE(session.WaitForText("Key Management")) << session.ScreenText();
+    session.SendKeys("1");
+    ASSERT_TRUE(session.WaitForText("flooding the screen", 10000)) << session.ScreenText();
+    session.SendKeys(keys::kCtrlC);
+    ASSERT_TRUE(session.WaitForText("PGP Reported error #258.", 10000)) << session.ScreenText();
+    session.SendKeys("\r");
+    ASSERT_TRUE(session.WaitForText("Key Management")) << session.ScreenText();
+    EXPECT_EQ(test::ReadFile(dir_ / "msg.txt"), kText);
+    EXPECT_FALSE(test::Exists(dir_ / "TOLMA.TMP"));
+    session.SendKeys(keys::kEsc);
+    EXPECT_EQ(session.WaitForExit().code, 0);
+}
+
+// A PGP that ends but leaves a process writing on its terminal: the program
+// goes on after a short while, and the message comes back.
+TEST_F(PgpTerminal, AProcessLeftHoldingPgpsTerminalDoesNotHoldTheProgram) {
+    // The writer has a session of its own and opened the terminal by its
+    // name (as an agent given GPG_TTY does), so PGP's end does not hang it up.
+    StandIn(
+        "t=$(tty)\n"
+        "setsid sh -c \"echo \\$\\$ > holder.pid; exec yes 'still writing' > $t 2>&1 "
+        "< /dev/null\" &\n"
+        "sleep 0.3\nexit 1");
+    PtySession session(Options());
+    ASSERT_TRUE(session.WaitForText("Key Management")) << session.ScreenText();
+    session.SendKeys("1");
+    const bool reported = session.WaitForText("PGP Reported error #1.", 10000);
+    // The writer is ended here whatever happened, so no test run keeps it.
+    std::string pid = test::ReadFile(dir_ / "holder.pid");
+    if (!pid.empty()) ::kill(std::stoi(pid), SIGKILL);
+    ASSERT_TRUE(reported) << session.ScreenText();
+    session.SendKeys("\r");
+    ASSERT_TRUE(session.WaitForText("Key Management")) << session.ScreenText();
+    EXPECT_EQ(test::ReadFile(dir_ / "msg.txt"), kText);
+    EXPECT_FALSE(test::Exists(dir_ / "TOLMA.TMP"));
+    session.SendKeys(keys::kEsc);
+    EXPECT_EQ(session.WaitForExit().code, 0);
+}
+
 TEST_F(PgpTerminal, ResizeSmallerAndBackDuringTheMenuAndTheViewer) {
     PtySession session(Options());
     ASSERT_TRUE(session.WaitForText("Key Management")) << session.ScreenText();

@@ -147,6 +147,31 @@ TEST(ChildScreen, KeepsTheNewestLinesWithWhatScrolledAway) {
     EXPECT_EQ(few.Lines(), (std::vector<std::string>{"Executing External Program:", "one", "two"}));
 }
 
+// PGP's full reset (ESC c) clears its screen, never the run's kept lines,
+// also when the ESC and the "c" come in two pieces.
+TEST(ChildScreen, AFullResetKeepsTheLinesShownBeforeIt) {
+    Screen model;
+    model.Write("Executing External Program:");
+    model.PlaceCursorAbsolute(1, 2);
+    for (bool split : {false, true}) {
+        SCOPED_TRACE(split ? "split" : "one piece");
+        ChildScreen child(true);
+        child.Prime(model);
+        child.Feed("one\r\ntwo\r\n");
+        if (split) {
+            child.Feed("\x1b");
+            child.Feed("cthree\r\n");
+        } else {
+            child.Feed(
+                "\x1b"
+                "cthree\r\n");
+        }
+        child.Feed("\x1b[cfour");  // a device-attributes question is no reset
+        EXPECT_EQ(child.Lines(), (std::vector<std::string>{"Executing External Program:", "one",
+                                                           "two", "three", "four"}));
+    }
+}
+
 TEST(ChildScreen, AnswersAndKeysGoToTheChild) {
     Screen model;
     model.PlaceCursorAbsolute(7, 3);

@@ -155,9 +155,7 @@ struct ChildScreenCallbacks {
         return 1;
     }
     static int PushLine(int columns, const VTermScreenCell* cells, void* user) {
-        ChildScreen& self = Of(user);
-        self.scrolledAway_.push_back(LineText(cells, columns));
-        if (self.scrolledAway_.size() > ChildScreen::kKeptLines) self.scrolledAway_.pop_front();
+        Of(user).Keep(LineText(cells, columns));
         return 1;
     }
     static void Output(const char* bytes, std::size_t length, void* user) {
@@ -242,7 +240,33 @@ void ChildScreen::Prime(const Screen& screen) {
     changed_ = true;
 }
 
+void ChildScreen::Keep(std::string line) {
+    scrolledAway_.push_back(std::move(line));
+    if (scrolledAway_.size() > kKeptLines) scrolledAway_.pop_front();
+}
+
+void ChildScreen::KeepRowsBeforeReset() {
+    int last = Screen::kHeight;
+    while (last > 0 && RowText(last).empty()) --last;
+    for (int row = 1; row <= last; ++row) Keep(RowText(row));
+}
+
 void ChildScreen::Feed(std::string_view bytes) {
+    // The emulator has the ESC of a full reset already when it sees the
+    // "c"; the rows are kept just before it does.
+    std::size_t from = 0;
+    for (std::size_t i = 0; i < bytes.size(); ++i) {
+        const bool afterEsc = i > 0 ? bytes[i - 1] == '\x1b' : escEnded_;
+        if (bytes[i] != 'c' || !afterEsc) continue;
+        FeedEmulator(bytes.substr(from, i - from));
+        KeepRowsBeforeReset();
+        from = i;
+    }
+    FeedEmulator(bytes.substr(from));
+    if (!bytes.empty()) escEnded_ = bytes.back() == '\x1b';
+}
+
+void ChildScreen::FeedEmulator(std::string_view bytes) {
     if (!utf8_) {
         vterm_input_write(vt_, bytes.data(), bytes.size());
         return;

@@ -58,11 +58,20 @@ class ChildScreen {
   private:
     friend struct ChildScreenCallbacks;
     std::string RowText(int row) const;
+    // The bytes into the emulator, a UTF-8 sequence split across pieces
+    // held until it is whole.
+    void FeedEmulator(std::string_view bytes);
+    // Keeps the screen's rows with what scrolled away: a full reset (ESC c)
+    // clears the screen without scrolling it.
+    void KeepRowsBeforeReset();
+    // Keeps a line of the run, the newest kKeptLines in all.
+    void Keep(std::string line);
 
     VTerm* vt_ = nullptr;
     VTermScreen* screen_ = nullptr;
     bool utf8_;
     std::string pendingUtf8_;  // the start of a UTF-8 sequence still being read
+    bool escEnded_ = false;    // the last piece fed ended in ESC
     std::function<void(std::string_view)> send_;
     std::deque<std::string> scrolledAway_;
     bool changed_ = true;

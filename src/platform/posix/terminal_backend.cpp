@@ -36,6 +36,13 @@ constexpr int kMaxBellsAtOnce = 3;
 constexpr int kChildFrameMs = 33;
 // How often a running child is looked at when it is quiet.
 constexpr int kChildPollMs = 50;
+// The most of the child's output one pass of the loop takes in before it
+// draws and passes keys again: a child that writes without end must not
+// keep the program from either (Ctrl-C must reach it).
+constexpr std::size_t kChildBytesPerPass = 64 * 1024;
+// How long what is left on the child's terminal is read after its end: a
+// process it left behind may hold the terminal and write on.
+constexpr int kChildDrainMs = 200;
 // How long a terminal that was asked to resize itself gets to do so.
 constexpr int kResizeRequestWaitMs = 500;
 
@@ -199,18 +206,37 @@ void WriteToChild(int master, std::string_view bytes) {
     }
 }
 
-// Reads what the child wrote; false when its terminal has no writer left.
-bool ReadFromChild(int master, ChildScreen& child) {
+// What a read of the child's terminal found.
+enum class ChildOutput {
+    AllRead,  // nothing more waiting now
+    More,     // the pass's share was taken; more is waiting
+    Closed,   // no writer is left on the terminal
+};
+
+// Reads what the child wrote, at most kChildBytesPerPass bytes.
+ChildOutput ReadFromChild(int master, ChildScreen& child) {
     char buffer[4096];
-    for (;;) {
+    std::size_t taken = 0;
+    while (taken < kChildBytesPerPass) {
         ssize_t n = ::read(master, buffer, sizeof buffer);
         if (n > 0) {
             child.Feed(std::string_view(buffer, static_cast<std::size_t>(n)));
+            taken += static_cast<std::size_t>(n);
             continue;
         }
         if (n < 0 && errno == EINTR) continue;
-        return n < 0 && errno == EAGAIN;
+        return n < 0 && errno == EAGAIN ? ChildOutput::AllRead : ChildOutput::Closed;
     }
+    return ChildOutput::More;
+}
+
+// After the child's end: what it wrote just before is still on its
+// terminal, read for kChildDrainMs at most, as a process it left behind
+// may go on writing there; the terminal is then closed by its owner.
+void ReadWhatIsLeft(int master, ChildScreen& child) {
+    const std::uint32_t start = MonotonicMs();
+    while (ReadFromChild(master, child) == ChildOutput::More)
+        if (static_cast<int>(MonotonicMs() - start) >= kChildDrainMs) return;
 }
 
 }  // namespace
@@ -435,7 +461,7 @@ ChildResult TerminalBackend::PumpChild(pid_t pid, int master, ChildScreen& child
         int ready = ::poll(fds, 3, wait);
         if (ready < 0 && errno != EINTR) break;
         if (fds[0].revents & (POLLIN | POLLHUP | POLLERR))
-            childTerminalOpen = ReadFromChild(master, child);
+            childTerminalOpen = ReadFromChild(master, child) != ChildOutput::Closed;
         if (fds[1].revents & (POLLIN | POLLHUP | POLLERR)) {
             char buffer[256];
             ssize_t n = ::read(fd_, buffer, sizeof buffer);
@@ -450,8 +476,7 @@ ChildResult TerminalBackend::PumpChild(pid_t pid, int master, ChildScreen& child
             lastFrame = MonotonicMs();
         }
     }
-    // What the child wrote just before its end is still on its terminal.
-    ReadFromChild(master, child);
+    ReadWhatIsLeft(master, child);
     if (!result.started) result = WaitForChild(pid);
     return result;
 }
