@@ -33,8 +33,8 @@ constexpr int kDiskReadError = 100;
 // its place is refused, never waited on.
 File OpenRecordFile(const std::string& name, IoDirection direction) {
     File file = File::TryOpen(name, platform::Access::ReadWrite);
-    if (!file.IsOpen()) ThrowIoError(errno ? errno : EACCES, direction);
-    if (MarkedReadOnly(name)) ThrowRunTimeError(kAccessDenied);
+    if (!file.IsOpen()) ThrowIoError(errno ? errno : EACCES, direction, name);
+    if (MarkedReadOnly(name)) ThrowRunTimeError(kAccessDenied, name);
     return file;
 }
 
@@ -48,7 +48,7 @@ std::array<std::uint8_t, kConfigRecordSize> ReadFirstRecord(const std::string& n
         got += n;
     }
     // A file shorter than one record cannot be read as one.
-    if (got < bytes.size()) ThrowRunTimeError(kDiskReadError);
+    if (got < bytes.size()) ThrowRunTimeError(kDiskReadError, name);
     return bytes;
 }
 
@@ -59,7 +59,8 @@ void CheckWritable(const std::string& name) {
     if (name.empty()) ThrowRunTimeError(kFileNotFound);
     std::error_code error;
     fs::path directory = fs::path(name).parent_path();
-    if (!directory.empty() && !fs::is_directory(directory, error)) ThrowRunTimeError(kPathNotFound);
+    if (!directory.empty() && !fs::is_directory(directory, error))
+        ThrowRunTimeError(kPathNotFound, name);
     if (fs::exists(fs::path(name), error) && !fs::is_directory(fs::path(name), error))
         OpenRecordFile(name, IoDirection::Write);
 }

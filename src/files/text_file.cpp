@@ -6,6 +6,7 @@
 #include <filesystem>
 
 #include "base/run_time_error.h"
+#include "files/file_ops.h"
 #include "files/line_start_search.h"
 #include "platform/host.h"
 
@@ -131,10 +132,10 @@ void RequireWritable(const std::string& name) {
     File file = File::TryOpen(name, platform::Access::ReadWrite);
     if (!file.IsOpen()) {
         if (errno == ENOENT) return;
-        ThrowIoError(errno ? errno : EACCES, IoDirection::Write);
+        ThrowIoError(errno ? errno : EACCES, IoDirection::Write, name);
     }
     file = File();
-    if (MarkedReadOnly(name)) ThrowIoError(EACCES, IoDirection::Write);
+    if (MarkedReadOnly(name)) ThrowIoError(EACCES, IoDirection::Write, name);
 }
 
 void CopyBytes(const std::string& source, OutputFile& out, std::uint64_t limit) {
@@ -190,7 +191,9 @@ void RewriteFile(const std::string& target, const std::function<void(OutputFile&
     File scratchFile = File::CreateBeside(path);
     const std::string scratchName = scratchFile.name();
     try {
-        platform::SetHandleMode(scratchFile.handle(), NewVersionMode(facts));
+        // The scratch file stays owner-only for as long as a run stopped
+        // outright could leave it: a start takes back only a private file
+        // of the user's. The target's own bits come once it has the name.
         OutputFile out(std::move(scratchFile));
         write(out);
         out.Close(sync);
@@ -211,6 +214,7 @@ void RewriteFile(const std::string& target, const std::function<void(OutputFile&
         platform::DeleteFile(scratchName);
         throw;
     }
+    GiveMode(path, NewVersionMode(facts));
 }
 
 void AppendByRewrite(const std::string& target, const std::function<void(OutputFile&)>& write) {

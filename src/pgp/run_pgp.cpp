@@ -90,6 +90,9 @@ bool MessageWorkFile::MoveIn() {
     }
     holds_ = true;
     ArmWorkFileGuard(kWorkFile, message);
+    // A start takes a TOLMA.TMP back only when no one else may read or
+    // write it; the message's own bits return with it.
+    messageMode_ = MakeOwnerOnly(kWorkFile);
     return true;
 }
 
@@ -115,6 +118,7 @@ void MessageWorkFile::PutBack() {
         }
     }
     if (FileExists(message)) {
+        GiveMode(message, messageMode_);
         holds_ = false;
         DisarmWorkFileGuard();
     }

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <functional>
 
+#include "files/file_ops.h"
 #include "files/work_files.h"
 #include "pgp/pgp_tail.h"
 #include "platform/backend.h"
@@ -72,6 +73,8 @@ class MessageWorkFile {
   private:
     RunState& state_;
     bool holds_ = false;
+    // The message's permission bits while the work file holds it owner-only.
+    unsigned messageMode_ = kNoMode;
 };
 
 // Says that PGP was not run and why (on the rows below the separator), and

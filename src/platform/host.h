@@ -78,6 +78,10 @@ bool CloseFile(FileHandle file);
 struct HandleFacts {
     unsigned links = 1;  // names the file has
     unsigned mode = 0;   // permission bits (POSIX), 0 on Win32
+    // The file belongs to the user the program runs as (POSIX: its st_uid is
+    // the effective user's); always true on Win32, where a user's folder
+    // holds the user's files.
+    bool ownedByUser = true;
 };
 bool FactsOf(FileHandle file, HandleFacts& facts);
 // Gives an open file permission bits (POSIX; setuid, setgid and sticky are
@@ -150,6 +154,9 @@ namespace tolma::platform {
 // The longest path the host accepts, in characters: PATH_MAX less its NUL on
 // POSIX, MAX_PATH less its NUL on Win32.
 std::size_t LongestPath();
+// The longest single name (one part of a path) a directory takes: NAME_MAX
+// on POSIX, 255 on Win32.
+std::size_t LongestName();
 // Whether '/' begins a switch only in the exact DOS forms (/E /S /D /A /N,
 // /C<name>): true where '/' also begins every absolute path (POSIX); on Win32
 // every parameter starting with '/' or '-' is a switch.

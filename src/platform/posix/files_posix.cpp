@@ -211,6 +211,7 @@ bool FactsOf(FileHandle file, HandleFacts& facts) {
     if (::fstat(static_cast<int>(file), &st) != 0) return false;
     facts.links = static_cast<unsigned>(st.st_nlink);
     facts.mode = static_cast<unsigned>(st.st_mode & 07777);
+    facts.ownedByUser = st.st_uid == ::geteuid();
     return true;
 }
 
@@ -321,7 +322,7 @@ MoveResult MoveNoReplace(const std::string& from, const std::string& to) {
 }
 
 void ReplaceFile(const std::string& from, const std::string& to) {
-    if (::rename(from.c_str(), to.c_str()) != 0) ThrowIoError(errno, IoDirection::Write);
+    if (::rename(from.c_str(), to.c_str()) != 0) ThrowIoError(errno, IoDirection::Write, to);
 }
 
 bool TruncateFile(std::FILE* file, unsigned long long size) {

@@ -288,6 +288,7 @@ bool FactsOf(FileHandle file, HandleFacts& facts) {
     if (!::GetFileInformationByHandle(AsHandle(file), &info)) return Failed();
     facts.links = static_cast<unsigned>(info.nNumberOfLinks);
     facts.mode = 0;
+    facts.ownedByUser = true;
     return true;
 }
 
@@ -362,7 +363,7 @@ MoveResult MoveNoReplace(const std::string& from, const std::string& to) {
 void ReplaceFile(const std::string& from, const std::string& to) {
     if (!::MoveFileExA(from.c_str(), to.c_str(),
                        MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH | MOVEFILE_COPY_ALLOWED))
-        ThrowIoError(win32::ErrnoFromWin32(::GetLastError()), IoDirection::Write);
+        ThrowIoError(win32::ErrnoFromWin32(::GetLastError()), IoDirection::Write, to);
 }
 
 bool TruncateFile(std::FILE* file, unsigned long long size) {
@@ -372,10 +373,13 @@ bool TruncateFile(std::FILE* file, unsigned long long size) {
 
 FileHandle TakeLock(const std::string& name) {
     // Opened with no sharing, the file is the lock: a second copy's open
-    // fails while it is held, and the system removes it when the holder ends.
-    HANDLE handle = ::CreateFileA(
-        name.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_ALWAYS,
-        FILE_ATTRIBUTE_HIDDEN | FILE_FLAG_DELETE_ON_CLOSE | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+    // fails while it is held, and the system closes it when the holder ends.
+    // It is not deleted on close: a holder that ends outright leaves it with
+    // its record of the message (which names whose a TOLMA.TMP left beside
+    // it is); ReleaseLock removes it on every other way out.
+    HANDLE handle =
+        ::CreateFileA(name.c_str(), GENERIC_READ | GENERIC_WRITE | DELETE, 0, nullptr, OPEN_ALWAYS,
+                      FILE_ATTRIBUTE_HIDDEN | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
     if (handle == INVALID_HANDLE_VALUE) {
         DWORD error = ::GetLastError();
         errno = error == ERROR_SHARING_VIOLATION ? EWOULDBLOCK : win32::ErrnoFromWin32(error);
@@ -391,7 +395,12 @@ FileHandle TakeLock(const std::string& name) {
 }
 
 void ReleaseLock(FileHandle lock, const std::string&) {
-    if (lock != kNoFile) ::CloseHandle(AsHandle(lock));
+    if (lock == kNoFile) return;
+    // Marked for deletion while still held, so no other copy can hold it.
+    // Its one member is named as the macro DeleteFile was when it was declared.
+    FILE_DISPOSITION_INFO gone{TRUE};
+    ::SetFileInformationByHandle(AsHandle(lock), FileDispositionInfo, &gone, sizeof gone);
+    ::CloseHandle(AsHandle(lock));
 }
 
 // GetModuleFileName names the running program's file exactly.
