@@ -118,9 +118,12 @@ unsigned ModeOf(const std::string& name) {
 }
 
 unsigned MakeOwnerOnly(const std::string& name) {
-    unsigned mode = ModeOf(name);
-    if (mode != kNoMode) GiveMode(name, 0600);
-    return mode;
+    File file = File::TryOpen(name);
+    platform::HandleFacts facts;
+    if (!file.IsOpen() || !platform::FactsOf(file.handle(), facts) || facts.mode == 0)
+        return kNoMode;
+    platform::SetHandleMode(file.handle(), 0600);
+    return facts.mode & 0777;
 }
 
 void GiveMode(const std::string& name, unsigned mode) {

@@ -199,6 +199,31 @@ TEST(Program, ANameLongerThanTheHostAllowsEndsTheRunAndCreatesNothing) {
     }
 }
 
+// Declining the first-run dialog leaves the directory as it was: the
+// message file the start made for a missing message goes again, and one
+// that was there stays.
+TEST(Program, DecliningTheFirstRunDialogRemovesTheMessageItMade) {
+    for (bool there : {false, true}) {
+        SCOPED_TRACE(there ? "message there" : "message missing");
+        test::ScratchDir dir;
+        if (there) test::WriteFile("MSG.TXT", "keep\r\n");
+        test::TestRun run;
+        run.backend.Type("n");
+        try {
+            ProgramEntry(run.state, {"-CNEW.CFG", "MSG.TXT"});
+            FAIL() << "the run went on";
+        } catch (const ProgramExit& exit) {
+            EXPECT_EQ(exit.code, 3);
+        }
+        EXPECT_EQ(test::Exists("MSG.TXT"), there);
+        if (there) {
+            EXPECT_EQ(test::ReadFile("MSG.TXT"), "keep\r\n");
+        }
+        EXPECT_FALSE(test::Exists("NEW.CFG"));
+        EXPECT_EQ(run.backend.KeysLeft(), 0u);
+    }
+}
+
 // A message file that is there but cannot be read is not made anew (which
 // would wipe it): the start is a run-time error and the file stays. The
 // superuser reads every file, so the check runs as an ordinary user.
