@@ -22,6 +22,13 @@ bool IsDosSlashForm(std::string_view parameter) {
     }
 }
 
+// A '/' parameter holding no further '/' names no path a user means: a
+// mistyped switch ("/SX", "/sign", "/Q"), whose first two characters
+// decide as they always did, never a file to create in the root directory.
+bool IsSlashWord(std::string_view parameter) {
+    return parameter.size() >= 2 && parameter.find('/', 1) == std::string_view::npos;
+}
+
 bool NamesSomething(const std::string& parameter) {
     return NameReachesSomething(parameter);
 }
@@ -33,11 +40,39 @@ ParameterKind ClassifyParameter(std::string_view parameter, SwitchRule rule) {
     bool isSwitch = parameter[0] == '-' || parameter[0] == '/';
     if (rule.slashOnlyInDosForms) {
         if (rule.namesSomething) isSwitch = false;
-        if (parameter[0] == '/' && !IsDosSlashForm(parameter)) isSwitch = false;
+        if (parameter[0] == '/' && !IsDosSlashForm(parameter) && !IsSlashWord(parameter))
+            isSwitch = false;
     }
     if (!isSwitch) return ParameterKind::MessageName;
     if (parameter.size() >= 2 && UpCase(parameter[1]) == 'C') return ParameterKind::ConfigSwitch;
     return ParameterKind::Switch;
+}
+
+namespace {
+
+// The scratch files made beside a file (".tolma-" + its name + "-" + six
+// letters) are this much longer than its name; they must fit as well.
+constexpr std::size_t kScratchNameGrowth = 14;
+
+// True when the host cannot take the name whole: longer than its longest
+// path (less the room of a scratch file beside it), or with one part longer
+// than its longest name. Such a name would fail only later, at a rewrite,
+// as a write error.
+bool TooLongForHost(std::string_view name) {
+    if (name.size() > LongestNameTaken()) return true;
+    std::size_t part = 0;
+    for (char c : name) {
+        bool separator = c == '/' || c == platform::PathSeparator();
+        part = separator ? 0 : part + 1;
+        if (part > platform::LongestName()) return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+std::size_t LongestNameTaken() {
+    return platform::LongestPath() - kScratchNameGrowth;
 }
 
 std::optional<std::string> TakeParameters(RunState& state,
@@ -47,11 +82,12 @@ std::optional<std::string> TakeParameters(RunState& state,
         SwitchRule rule{dosForms, dosForms && NamesSomething(parameter)};
         switch (ClassifyParameter(parameter, rule)) {
             case ParameterKind::MessageName:
-                if (parameter.size() > platform::LongestPath()) return parameter;
+                if (TooLongForHost(parameter)) return parameter;
                 state.MessageFileName = FileNameCase(parameter);
                 break;
             case ParameterKind::ConfigSwitch:
-                if (parameter.size() - 2 > platform::LongestPath()) return parameter.substr(2);
+                if (TooLongForHost(std::string_view(parameter).substr(2)))
+                    return parameter.substr(2);
                 state.ConfigFileName = parameter.substr(2);
                 break;
             case ParameterKind::Switch:

@@ -27,9 +27,13 @@ ParameterKind ClassifyParameter(std::string_view parameter, SwitchRule rule);
 
 // The message file name, the configuration file (/C) and the switch from the
 // parameters; a later parameter of a kind replaces an earlier one. A name
-// longer than the host allows is never cut: it is answered, and nothing of
+// longer than the host allows (LongestNameTaken, or a part of it longer
+// than platform::LongestName) is never cut: it is answered, and nothing of
 // that parameter is taken.
 std::optional<std::string> TakeParameters(RunState& state,
                                           const std::vector<std::string>& parameters);
+// The longest whole name taken: the host's longest path, less the room the
+// scratch files beside the file need.
+std::size_t LongestNameTaken();
 
 }  // namespace tolma

@@ -27,5 +27,9 @@ inline constexpr int kExitCancelled = 75;
 inline constexpr int kExitNoResult = 76;
 // /E: the editor could not be found or started; the message was not edited.
 inline constexpr int kExitEditorNotStarted = 77;
+// /S /D /A /N: a run that did not end left text (TOLMA.TMP or a scratch file
+// beside the message), which was put back as the message or kept under a
+// free name, as the screen said; PGP was not run.
+inline constexpr int kExitRecoveredText = 78;
 
 }  // namespace tolma

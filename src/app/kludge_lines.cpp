@@ -25,14 +25,6 @@ bool HasPidLine(const std::string& message, std::string_view pidText) {
     return false;
 }
 
-// As the DOS program left it: when the PID line is there already, the
-// scratch file still holds it afterwards (made anew, owner-only).
-void WritePidScratch(std::string_view pidLine) {
-    OutputFile scratch(kScratchFile, /*ownerOnly=*/true);
-    scratch.Write(pidLine);
-    scratch.Close();
-}
-
 }  // namespace
 
 namespace {
@@ -83,8 +75,9 @@ void AddKludgeLines(RunState& state, bool pid, bool tear, std::string_view lineE
     // Built by appending: GCC 12 (MinGW-w64) warns falsely on "..." + string&&.
     std::string pidLine = "\x01";
     pidLine.append(identity.pidText).append(lineEnd);
+    // The DOS program wrote ___TEMP.$$$ even when the PID line was there
+    // already, and left it behind; nothing is written when nothing changes.
     const bool needPid = pid && !HasPidLine(message, identity.pidText);
-    if (pid && !needPid) WritePidScratch(pidLine);
     // The new message is made whole in a scratch file beside the message (so
     // the replace is one rename on its own file system) and synced once; a
     // copy cut short never replaces the message.

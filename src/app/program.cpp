@@ -44,8 +44,10 @@ void ShowPathTooLongScreen(Console& console, const std::string& parameter) {
     console.Write(std::string_view(parameter).substr(0, 160));
     console.Write("...");
     console.WriteLn();
-    PipeWriteLn(console, "|07(" + std::to_string(parameter.size()) + " characters, at most " +
-                             std::to_string(platform::LongestPath()) + "). Nothing was created.");
+    PipeWriteLn(console, "|07(" + std::to_string(parameter.size()) + " characters; at most " +
+                             std::to_string(LongestNameTaken()) + ", and " +
+                             std::to_string(platform::LongestName()) +
+                             " in one part). Nothing was created.");
     console.WriteLn();
     PipeWrite(console, "|07Press <|15ENTER|07> To Continue..");
     console.WaitForEnter();
@@ -57,7 +59,7 @@ void CreateEmptyMessage(const std::string& name) {
     // Something that is there but cannot be read (a file without read
     // permission, a directory) is no missing message: making it anew
     // would wipe what it holds.
-    if (NameReachesSomething(name)) ThrowIoError(EACCES, IoDirection::Read);
+    if (NameReachesSomething(name)) ThrowIoError(EACCES, IoDirection::Read, name);
     // Made only where nothing holds the name, never through a link.
     OutputFile out(File::CreateExclusive(name));
     out.Write("\r\n");
@@ -141,7 +143,8 @@ void ShowUsageScreen(RunState& state) {
     console.Delay(1000);
 }
 
-int ReadCommandLine(RunState& state, const std::vector<std::string>& parameters) {
+int ReadCommandLine(RunState& state, const std::vector<std::string>& parameters,
+                    DirectoryLock* lock) {
     if (std::optional<std::string> tooLong = TakeParameters(state, parameters)) {
         ShowPathTooLongScreen(state.console, *tooLong);
         throw ProgramExit{kExitPathTooLong};
@@ -153,12 +156,28 @@ int ReadCommandLine(RunState& state, const std::vector<std::string>& parameters)
     // Where the DOS program erased a leftover TOLMA.TMP, it may be the only
     // copy of a message: it is given back instead.
     RefuseWorkFileAsMessage(state);
-    RecoverWorkFile(state);
-    if (!FileExists(state.MessageFileName)) CreateEmptyMessage(state.MessageFileName.str());
+    const bool recovered = RecoverWorkFile(state, lock ? lock->LeftBy() : std::string());
+    // From here on a TOLMA.TMP in this directory is this message's.
+    if (lock) lock->Record(MessageRecordName(state.MessageFileName.str()));
+    const bool created = !FileExists(state.MessageFileName);
+    if (created) CreateEmptyMessage(state.MessageFileName.str());
     // The message's own line end is taken as it came, before PGP or the
     // start-up check rewrite it; a new message is CR LF.
     state.MessageNewline();
-    LoadConfig(state);
+    try {
+        LoadConfig(state);
+    } catch (const ProgramExit& exit) {
+        // A declined first-run dialog leaves nothing behind: the message
+        // made just now goes again.
+        if (exit.code == 3 && created) EraseFile(state.MessageFileName);
+        throw;
+    }
+    // A recovered text is looked at before anything signs, encrypts or
+    // decrypts it: the switch is not run, and the run says so.
+    if (recovered && SwitchRunsPgp(state)) {
+        state.SwitchDone = true;
+        return kExitRecoveredText;
+    }
     if (state.config.AutoDetect) DetectEncrypted(state);
     return RunSwitch(state);
 }
@@ -177,7 +196,7 @@ int ProgramEntry(RunState& state, const std::vector<std::string>& parameters) {
     DirectoryLock lock = LockWorkingDirectory(state);
     // A switch that did not do what it was asked says so in the exit status,
     // after the normal end; a menu run ends with 0 whatever happened in it.
-    int status = ReadCommandLine(state, parameters);
+    int status = ReadCommandLine(state, parameters, &lock);
     console.FullScreen();
     if (!state.SwitchDone) {
         DrawMainScreen(console);

@@ -7,6 +7,7 @@
 #include "app/command_line.h"
 #include "app/exit_status.h"
 #include "edition/edition.h"
+#include "files/directory_lock.h"
 #include "platform/backend.h"
 #include "state/run_state.h"
 
@@ -22,7 +23,9 @@ int RunTolma(Backend& backend, Edition edition, const std::vector<std::string>& 
 int ProgramEntry(RunState& state, const std::vector<std::string>& parameters);
 void ShowUsageScreen(RunState& state);
 // Answers the switch's exit status (0 when it did what was asked, or when
-// there is none).
-int ReadCommandLine(RunState& state, const std::vector<std::string>& parameters);
+// there is none). `lock`, the directory's lock when held, gives the record
+// of a run that did not end and takes this run's.
+int ReadCommandLine(RunState& state, const std::vector<std::string>& parameters,
+                    DirectoryLock* lock = nullptr);
 
 }  // namespace tolma

@@ -6,15 +6,16 @@ namespace tolma {
 
 namespace {
 
-[[noreturn]] __attribute__((noinline)) void ThrowAt(int number, void* address) {
+[[noreturn]] __attribute__((noinline)) void ThrowAt(int number, void* address,
+                                                    std::string_view file) {
     auto value = static_cast<std::uint32_t>(reinterpret_cast<std::uintptr_t>(address));
-    throw RunTimeError(number, value);
+    throw RunTimeError(number, value, file);
 }
 
 }  // namespace
 
-__attribute__((noinline)) void ThrowRunTimeError(int number) {
-    ThrowAt(number, __builtin_return_address(0));
+__attribute__((noinline)) void ThrowRunTimeError(int number, std::string_view file) {
+    ThrowAt(number, __builtin_return_address(0), file);
 }
 
 int DosErrorNumber(int systemError, IoDirection direction) {
@@ -54,8 +55,9 @@ int DosErrorNumber(int systemError, IoDirection direction) {
     }
 }
 
-__attribute__((noinline)) void ThrowIoError(int systemError, IoDirection direction) {
-    ThrowAt(DosErrorNumber(systemError, direction), __builtin_return_address(0));
+__attribute__((noinline)) void ThrowIoError(int systemError, IoDirection direction,
+                                            std::string_view file) {
+    ThrowAt(DosErrorNumber(systemError, direction), __builtin_return_address(0), file);
 }
 
 }  // namespace tolma

@@ -31,8 +31,8 @@ constexpr int kDiskReadError = 100;
 // its place is refused, never waited on.
 File OpenRecordFile(const std::string& name, IoDirection direction) {
     File file = File::TryOpen(name, platform::Access::ReadWrite);
-    if (!file.IsOpen()) ThrowIoError(errno ? errno : EACCES, direction);
-    if (MarkedReadOnly(file)) ThrowRunTimeError(kAccessDenied);
+    if (!file.IsOpen()) ThrowIoError(errno ? errno : EACCES, direction, name);
+    if (MarkedReadOnly(file)) ThrowRunTimeError(kAccessDenied, name);
     return file;
 }
 
@@ -46,7 +46,7 @@ std::array<std::uint8_t, kConfigRecordSize> ReadFirstRecord(const std::string& n
         got += n;
     }
     // A file shorter than one record cannot be read as one.
-    if (got < bytes.size()) ThrowRunTimeError(kDiskReadError);
+    if (got < bytes.size()) ThrowRunTimeError(kDiskReadError, name);
     return bytes;
 }
 
@@ -69,7 +69,8 @@ std::string_view DirectoryPart(std::string_view name) {
 void CheckWritable(const std::string& name) {
     if (name.empty()) ThrowRunTimeError(kFileNotFound);
     std::string_view directory = DirectoryPart(name);
-    if (!directory.empty() && !platform::IsDirectory(directory)) ThrowRunTimeError(kPathNotFound);
+    if (!directory.empty() && !platform::IsDirectory(directory))
+        ThrowRunTimeError(kPathNotFound, name);
     if (NameReachesSomething(name) && !platform::IsDirectory(name))
         OpenRecordFile(name, IoDirection::Write);
 }

@@ -153,6 +153,7 @@ ReportLines ReportTexts(const RunTimeError& error) {
         "Address  = " + HexWord(high) + ":" + HexWord(low),
         "ExitCode = " + std::to_string(static_cast<std::int16_t>(error.number)),
         "Error    = " + std::string(ErrorText(error.number)),
+        error.file.empty() ? std::string() : "File     = " + error.file,
     };
 }
 
@@ -175,6 +176,8 @@ void ReportRunTimeError(Console& console, const RunTimeError& error, const std::
     WriteLogHeader(console, logPath);
     for (const std::string* text : {&lines.halted, &lines.address, &lines.exitCode, &lines.error})
         WriteLogLine(console, logPath, *text);
+    // The number alone does not say which of the files failed.
+    if (!lines.file.empty()) WriteLogLine(console, logPath, lines.file);
 
     console.WriteLn(lines.halted);
     console.WriteLn();
@@ -182,6 +185,11 @@ void ReportRunTimeError(Console& console, const RunTimeError& error, const std::
     console.WriteLn(lines.address);
     console.WriteLn(lines.exitCode);
     console.WriteLn(lines.error);
+    if (!lines.file.empty()) {
+        // A name is the host's: shown as the system spells it.
+        console.WriteHostName(lines.file);
+        console.WriteLn();
+    }
     console.WriteLn();
     console.Present();
 }

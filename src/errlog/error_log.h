@@ -17,9 +17,11 @@ std::string_view ErrorText(int number);
 std::string HexWord(std::uint16_t value);
 // "-------- Mon Jan 5 1998"
 std::string LogHeaderLine(const DateTime& now);
-// The four report texts without times: halted, address, exit code, error.
+// The four report texts without times: halted, address, exit code, error;
+// and, on a line of its own below them, the file the error concerns (empty
+// when it concerns no one file).
 struct ReportLines {
-    std::string halted, address, exitCode, error;
+    std::string halted, address, exitCode, error, file;
 };
 ReportLines ReportTexts(const RunTimeError& error);
 

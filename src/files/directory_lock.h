@@ -2,6 +2,12 @@
 // TOLMA.ASC, ___TEMP.$$$) lie in the current directory, so a second copy
 // working there (two mail-reader windows) would erase or read the first
 // one's. The lock is a lock file beside them, held for the whole run.
+//
+// The lock file also records which message the run works on. A run that
+// ends removes it; one stopped outright (kill -9, a power loss) leaves it,
+// with its record, beside the TOLMA.TMP it may have left: the next copy
+// reads the record before writing its own, and so knows whose text that
+// TOLMA.TMP is.
 #pragma once
 
 #include <string>
@@ -38,11 +44,21 @@ class DirectoryLock {
     // work file can be made either); the run goes on unlocked.
     State state() const { return state_; }
 
+    // The message a run that did not end recorded in the lock file (its
+    // full name, as Record took it); empty when none was recorded, or the
+    // lock file was no private file of this user's.
+    const std::string& LeftBy() const { return leftBy_; }
+    // Records the message this run works on, in place of the old record.
+    // Nothing happens where the lock is not held.
+    void Record(const std::string& message);
+
   private:
     void TryOnce();
+    void ReadOldRecord();
 
     platform::FileHandle handle_ = platform::kNoFile;
     State state_ = State::Unavailable;
+    std::string leftBy_;
 };
 
 }  // namespace tolma

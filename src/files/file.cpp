@@ -61,10 +61,15 @@ File File::TryOpen(const std::string& name, platform::Access access) {
     return File(platform::OpenExisting(name, access, IsWorkFileName(name)), name);
 }
 
+File File::TryOpenNoFollow(const std::string& name) {
+    errno = 0;
+    return File(platform::OpenExisting(name, platform::Access::Read, /*noFollow=*/true), name);
+}
+
 File File::Open(const std::string& name, platform::Access access) {
     File file = TryOpen(name, access);
     // As a DOS reset of a file: its failure is a read error whatever the access.
-    if (!file.IsOpen()) ThrowIoError(ErrorOr(ENOENT), IoDirection::Read);
+    if (!file.IsOpen()) ThrowIoError(ErrorOr(ENOENT), IoDirection::Read, name);
     return file;
 }
 
@@ -79,7 +84,7 @@ File File::CreateExclusive(const std::string& name, bool ownerOnly) {
     errno = 0;
     File file(platform::CreateNew(name, ownerOnly), name);
     if (!file.IsOpen())
-        ThrowIoError(errno == EEXIST ? EACCES : ErrorOr(EACCES), IoDirection::Write);
+        ThrowIoError(errno == EEXIST ? EACCES : ErrorOr(EACCES), IoDirection::Write, name);
     return file;
 }
 
@@ -87,14 +92,14 @@ File File::CreateBeside(const std::string& target) {
     errno = 0;
     PathText path;
     platform::FileHandle handle = platform::CreateUniqueBeside(target, path);
-    if (handle == platform::kNoFile) ThrowIoError(ErrorOr(EACCES), IoDirection::Write);
+    if (handle == platform::kNoFile) ThrowIoError(ErrorOr(EACCES), IoDirection::Write, target);
     return File(handle, path.str());
 }
 
 std::size_t File::Read(char* into, std::size_t size) {
     errno = 0;
     long long got = platform::ReadHandle(handle_, into, size);
-    if (got < 0) ThrowIoError(ErrorOr(EIO), IoDirection::Read);
+    if (got < 0) ThrowIoError(ErrorOr(EIO), IoDirection::Read, name_);
     return static_cast<std::size_t>(got);
 }
 
@@ -102,36 +107,38 @@ void File::Write(std::string_view bytes) {
     if (bytes.empty()) return;
     errno = 0;
     if (!platform::WriteHandle(handle_, bytes.data(), bytes.size()))
-        ThrowIoError(ErrorOr(ENOSPC), IoDirection::Write);
+        ThrowIoError(ErrorOr(ENOSPC), IoDirection::Write, name_);
 }
 
 void File::Seek(std::uint64_t position) {
     errno = 0;
-    if (!platform::SeekHandle(handle_, position)) ThrowIoError(ErrorOr(EIO), IoDirection::Read);
+    if (!platform::SeekHandle(handle_, position))
+        ThrowIoError(ErrorOr(EIO), IoDirection::Read, name_);
 }
 
 std::uint64_t File::Size() {
     errno = 0;
     long long size = platform::HandleSize(handle_);
-    if (size < 0) ThrowIoError(ErrorOr(EIO), IoDirection::Read);
+    if (size < 0) ThrowIoError(ErrorOr(EIO), IoDirection::Read, name_);
     return static_cast<std::uint64_t>(size);
 }
 
 void File::Truncate(std::uint64_t size) {
     errno = 0;
-    if (!platform::TruncateHandle(handle_, size)) ThrowIoError(ErrorOr(EIO), IoDirection::Write);
+    if (!platform::TruncateHandle(handle_, size))
+        ThrowIoError(ErrorOr(EIO), IoDirection::Write, name_);
 }
 
 void File::Sync() {
     errno = 0;
-    if (!platform::SyncHandle(handle_)) ThrowIoError(ErrorOr(EIO), IoDirection::Write);
+    if (!platform::SyncHandle(handle_)) ThrowIoError(ErrorOr(EIO), IoDirection::Write, name_);
 }
 
 void File::Close() {
     if (!IsOpen()) return;
     errno = 0;
     bool closed = platform::CloseFile(std::exchange(handle_, platform::kNoFile));
-    if (!closed) ThrowIoError(ErrorOr(EIO), IoDirection::Write);
+    if (!closed) ThrowIoError(ErrorOr(EIO), IoDirection::Write, name_);
 }
 
 std::uint64_t AppendPosition(File& file) {
@@ -164,7 +171,7 @@ void CopyBytes(File& in, File& out, std::uint64_t limit, std::size_t block) {
     // Inside the system where it can: a copy at the speed of cp.
     errno = 0;
     long long copied = platform::CopyRange(in.handle(), out.handle(), limit);
-    if (copied < 0 && errno != ENOSYS) ThrowIoError(ErrorOr(EIO), IoDirection::Write);
+    if (copied < 0 && errno != ENOSYS) ThrowIoError(ErrorOr(EIO), IoDirection::Write, out.name());
     if (copied >= 0) {
         if (static_cast<std::uint64_t>(copied) == limit) return;
         // It stopped at the end of `in` (or a file too short for `limit`);

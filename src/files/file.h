@@ -27,6 +27,9 @@ class File {
     static File Open(const std::string& name, platform::Access access = platform::Access::Read);
     // The same, answering an empty File (errno set) instead of failing.
     static File TryOpen(const std::string& name, platform::Access access = platform::Access::Read);
+    // An existing regular file for reading, never through a link, whatever
+    // its name; an empty File (errno set) when it cannot be opened so.
+    static File TryOpenNoFollow(const std::string& name);
     // A new file under `name`, whatever held the name before (removed, not
     // followed). `ownerOnly` gives it mode 0600.
     static File Create(const std::string& name, bool ownerOnly = false);

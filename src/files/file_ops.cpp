@@ -37,9 +37,8 @@ File CopyBeside(const std::string& from, const std::string& to, std::size_t bloc
     File out = File::CreateBeside(to);
     copyName = out.name();
     try {
-        platform::HandleFacts facts;
-        if (platform::FactsOf(in.handle(), facts))
-            platform::SetHandleMode(out.handle(), facts.mode);
+        // Owner-only while it may be left behind; `from`'s bits come once
+        // the copy has the new name (CopyOver).
         CopyBytes(in, out, UINT64_MAX, block);
         out.Sync();
     } catch (...) {
@@ -83,6 +82,7 @@ int CopyOver(const std::string& from, const std::string& to) {
         platform::DeleteFile(copyName);
         return 2;
     }
+    GiveMode(to, ModeOf(from));
     return 0;
 }
 
@@ -92,13 +92,14 @@ int CopyOver(const std::string& from, const std::string& to) {
 bool CopyAcross(const std::string& from, const std::string& to) {
     try {
         File in = File::Open(from);
-        File out = File::CreateExclusive(to);
+        // Owner-only until it is complete, as a copy a stopped run leaves.
+        File out = File::CreateExclusive(to, /*ownerOnly=*/true);
         try {
+            CopyBytes(in, out);
+            out.Sync();
             platform::HandleFacts facts;
             if (platform::FactsOf(in.handle(), facts))
                 platform::SetHandleMode(out.handle(), facts.mode);
-            CopyBytes(in, out);
-            out.Sync();
             out.Close();
         } catch (const RunTimeError&) {
             out = File();
@@ -115,6 +116,29 @@ bool CopyAcross(const std::string& from, const std::string& to) {
 }
 
 }  // namespace
+
+unsigned ModeOf(const std::string& name) {
+    File file = File::TryOpen(name);
+    platform::HandleFacts facts;
+    if (!file.IsOpen() || !platform::FactsOf(file.handle(), facts) || facts.mode == 0)
+        return kNoMode;
+    return facts.mode & 0777;
+}
+
+unsigned MakeOwnerOnly(const std::string& name) {
+    File file = File::TryOpen(name);
+    platform::HandleFacts facts;
+    if (!file.IsOpen() || !platform::FactsOf(file.handle(), facts) || facts.mode == 0)
+        return kNoMode;
+    platform::SetHandleMode(file.handle(), 0600);
+    return facts.mode & 0777;
+}
+
+void GiveMode(const std::string& name, unsigned mode) {
+    if (mode == kNoMode) return;
+    File file = File::TryOpen(name);
+    if (file.IsOpen()) platform::SetHandleMode(file.handle(), mode);
+}
 
 int RenameFile(Edition edition, std::string_view oldName, std::string_view newName) {
     std::string from(oldName), to(newName);

@@ -28,6 +28,17 @@ int RenameFile(Edition edition, std::string_view oldName, std::string_view newNa
 // edition EraseFile of the old name when RenameFile answered 0.
 void MoveFile(Edition edition, std::string_view oldName, std::string_view newName);
 
+// A file's permission bits are not known (Win32 has none).
+inline constexpr unsigned kNoMode = ~0u;
+// A file's permission bits (less setuid, setgid and sticky), or kNoMode.
+unsigned ModeOf(const std::string& name);
+// Makes an existing file readable and writable by its owner only, as a work
+// file must be; answers the bits it had (kNoMode where none are known).
+unsigned MakeOwnerOnly(const std::string& name);
+// Gives an existing file permission bits, less setuid, setgid and sticky;
+// kNoMode does nothing.
+void GiveMode(const std::string& name, unsigned mode);
+
 // The case a typed file name, path or command is kept in: upper case where
 // the host ignores the case of names (Win32), as typed where it does not.
 PathText FileNameCase(std::string_view s);

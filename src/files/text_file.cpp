@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "base/run_time_error.h"
+#include "files/file_ops.h"
 #include "files/line_start_search.h"
 #include "platform/host.h"
 
@@ -146,11 +147,11 @@ void RequireWritable(const std::string& name) {
     File file = File::TryOpen(name, platform::Access::ReadWrite);
     if (!file.IsOpen()) {
         if (errno == ENOENT) return;
-        ThrowIoError(errno ? errno : EACCES, IoDirection::Write);
+        ThrowIoError(errno ? errno : EACCES, IoDirection::Write, name);
     }
     const bool readOnly = MarkedReadOnly(file);
     file = File();
-    if (readOnly) ThrowIoError(EACCES, IoDirection::Write);
+    if (readOnly) ThrowIoError(EACCES, IoDirection::Write, name);
 }
 
 void CopyBytes(const std::string& source, OutputFile& out, std::uint64_t limit) {
@@ -239,10 +240,9 @@ void RewriteFile(const std::string& target, const std::function<void(OutputFile&
     File scratchFile = File::CreateBeside(path);
     const std::string scratchName = scratchFile.name();
     try {
-        if (facts.exists)
-            GiveFacts(scratchFile.handle(), facts.facts);
-        else
-            platform::SetHandleMode(scratchFile.handle(), NewVersionMode());
+        // The scratch file stays owner-only for as long as a run stopped
+        // outright could leave it: a start takes back only a private file
+        // of the user's. The target's own bits come once it has the name.
         OutputFile out(std::move(scratchFile));
         write(out);
         out.Close(sync);
@@ -264,6 +264,10 @@ void RewriteFile(const std::string& target, const std::function<void(OutputFile&
         platform::DeleteFile(scratchName);
         throw;
     }
+    if (facts.exists)
+        GiveOwnerAndMode(path, facts.facts);
+    else
+        GiveMode(path, NewVersionMode());
 }
 
 void AppendByRewrite(const std::string& target, const std::function<void(OutputFile&)>& write) {

@@ -77,19 +77,28 @@ MessageWorkFile::~MessageWorkFile() {
 bool MessageWorkFile::MoveIn() {
     const std::string message = state_.MessageFileName.str();
     identity_ = IdentityOf(message);
+    // A start takes a TOLMA.TMP back only when no one else may read or
+    // write it, so the message is made owner-only before it moves there;
+    // its own bits return with it.
+    const unsigned mode = MakeOwnerOnly(message);
     // A DOS rename never replaces, so a move that did not happen leaves the
     // message where it was, and nothing below may treat TOLMA.TMP as it.
-    if (RenameFile(state_.edition(), message, kWorkFile) != 0) return false;
+    if (RenameFile(state_.edition(), message, kWorkFile) != 0) {
+        GiveMode(message, mode);
+        return false;
+    }
     if (RulesOf(state_.edition()).moveRule == MoveRule::CopyOver) {
         EraseFile(message);
         // A copy whose original stays is no move: PGP would take the
         // original for its output.
         if (FileExists(message)) {
             EraseFile(kWorkFile);
+            GiveMode(message, mode);
             return false;
         }
     }
     holds_ = true;
+    messageMode_ = mode;
     ArmWorkFileGuard(kWorkFile, message);
     return true;
 }
@@ -123,6 +132,7 @@ void MessageWorkFile::PutBack() {
         }
     }
     if (FileExists(message)) {
+        GiveMode(message, messageMode_);
         holds_ = false;
         DisarmWorkFileGuard();
     }

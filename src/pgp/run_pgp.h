@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <functional>
 
+#include "files/file_ops.h"
 #include "files/work_files.h"
 #include "pgp/message_identity.h"
 #include "pgp/pgp_tail.h"
@@ -77,6 +78,8 @@ class MessageWorkFile {
     RunState& state_;
     bool holds_ = false;
     MessageIdentity identity_;
+    // The message's permission bits while the work file holds it owner-only.
+    unsigned messageMode_ = kNoMode;
 };
 
 // Says that PGP was not run and why (on the rows below the separator), and

@@ -87,6 +87,10 @@ struct HandleFacts {
     bool readOnly = false;
     unsigned owner = 0;  // user and group that own it (POSIX), 0 on Win32
     unsigned group = 0;
+    // The file belongs to the user the program runs as (POSIX: its st_uid is
+    // the effective user's); always true on Win32, where a user's folder
+    // holds the user's files.
+    bool ownedByUser = true;
 };
 bool FactsOf(FileHandle file, HandleFacts& facts);
 // Gives an open file the owner and group of `facts` (POSIX); answers whether
@@ -111,6 +115,10 @@ EntryKind KindOf(std::string_view name);
 PathText ResolvedPath(std::string_view name);
 // True when both names reach the same directory entry's file.
 bool SameFile(std::string_view a, std::string_view b);
+// The name as a full path: a relative name joined to the current directory,
+// nothing resolved (no link followed, no "." or ".." taken out); the name
+// itself when the current directory cannot be had.
+PathText FullPath(std::string_view name);
 
 // Deletes a file (a link itself, never what it points to); answers whether
 // it did.
@@ -156,6 +164,9 @@ namespace tolma::platform {
 // The longest path the host accepts, in characters: PATH_MAX less its NUL on
 // POSIX, MAX_PATH less its NUL on Win32.
 std::size_t LongestPath();
+// The longest single name (one part of a path) a directory takes: NAME_MAX
+// on POSIX, 255 on Win32.
+std::size_t LongestName();
 // Whether '/' begins a switch only in the exact DOS forms (/E /S /D /A /N,
 // /C<name>): true where '/' also begins every absolute path (POSIX); on Win32
 // every parameter starting with '/' or '-' is a switch.

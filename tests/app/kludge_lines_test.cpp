@@ -135,7 +135,7 @@ TEST(InsertPidLine, FindsTheLineInTheFirstTenLinesOnly) {
     WriteFile("M", tenth + kPid);
     InsertPidLine(tolma.state);
     EXPECT_EQ(ReadFile("M"), tenth + kPid);
-    EXPECT_EQ(ReadFile("___TEMP.$$$"), kPid);  // the scratch file is written whatever was found
+    EXPECT_FALSE(Exists("___TEMP.$$$"));  // no scratch file is left when nothing changes
 
     WriteFile("M", beyond + kPid);
     InsertPidLine(tolma.state);

@@ -68,6 +68,10 @@ TEST(Program, MissingNameScreenWaitsForEnterAndEndsWithTwo) {
     EXPECT_EQ(run.backend.KeysLeft(), 0u);
 }
 
+// Longer than the 255 characters of the record's names, in parts a
+// directory takes.
+const std::string kLongPath = std::string(200, 'm') + "/" + std::string(99, 'm');
+
 TEST(Program, ParametersSetTheNameTheConfigAndTheSwitch) {
     struct Case {
         std::vector<std::string> parameters;
@@ -83,17 +87,20 @@ TEST(Program, ParametersSetTheNameTheConfigAndTheSwitch) {
         {{"/cmy.cfg", "x.txt"}, "x.txt", "my.cfg", ""},
         {{"/c", "x"}, "x", "", ""},
         {{"x", "-E", "/N"}, "x", "", "/N"},
-        // '/' begins a switch only in the exact DOS forms; anything else is
-        // an absolute path, whether it is there yet or not.
-        {{"/sign"}, "/sign", "", ""},
+        // A '/' word that names nothing is a switch by its first two
+        // characters, mistyped or not; a path with a further '/' is a
+        // message, whether it is there yet or not.
+        {{"a.txt", "/sign"}, "a.txt", "", "/s"},
+        {{"MSG.TXT", "/SX"}, "MSG.TXT", "", "/S"},
+        {{"MSG.TXT", "/Q"}, "MSG.TXT", "", "/Q"},
         {{"x", "/tmp/mutt-h-0-1/msg"}, "/tmp/mutt-h-0-1/msg", "", ""},
-        {{std::string(300, 'm')}, "", "", ""},
+        {{kLongPath}, "", "", ""},
     };
     for (const Case& c : cases) {
         test::TestRun run;
         run.state.ConfigFileName = "";
         EXPECT_FALSE(TakeParameters(run.state, c.parameters).has_value());
-        std::string expected = c.message[0] ? c.message : std::string(300, 'm');
+        std::string expected = c.message[0] ? c.message : kLongPath;
         EXPECT_EQ(run.state.MessageFileName.view(), expected);
         EXPECT_EQ(run.state.ConfigFileName.view(), c.config);
         EXPECT_EQ(run.state.Switch.view(), c.switchText);
@@ -114,8 +121,9 @@ TEST(Program, EachHostClassifiesSwitchesByItsOwnRule) {
         {"/S", false, K::Switch, K::Switch},
         {"/n", false, K::Switch, K::Switch},
         {"/S", true, K::MessageName, K::Switch},
-        {"/Sx", false, K::MessageName, K::Switch},
-        {"/X", false, K::MessageName, K::Switch},
+        {"/Sx", false, K::Switch, K::Switch},
+        {"/X", false, K::Switch, K::Switch},
+        {"/sign", true, K::MessageName, K::Switch},
         {"/", false, K::MessageName, K::Switch},
         {"/Cfg.cfg", false, K::ConfigSwitch, K::ConfigSwitch},
         {"/tmp/msg.txt", false, K::MessageName, K::Switch},
@@ -145,25 +153,37 @@ TEST(Program, AParameterThatNamesAFileIsTheMessageEvenInASwitchForm) {
     }
 }
 
-// A name longer than the host's longest path is refused whole: a clear
-// screen, its own exit status, and nothing created under the name or any
-// cut of it.
+// A name longer than the host takes is refused whole: a clear screen, its
+// own exit status, and nothing created under the name or any cut of it. The
+// longest taken leaves room for the scratch files beside the file (14
+// characters more than its name), so no later rewrite fails on the length;
+// one part longer than a directory takes (NAME_MAX) is refused alike.
 TEST(Program, ANameLongerThanTheHostAllowsEndsTheRunAndCreatesNothing) {
     test::ScratchDir dir;
     ::mkdir("d", 0700);
-    std::string longest = "d/" + std::string(4093, 'n');
+    std::string longest = "d";
+    while (longest.size() + 201 <= 4081) longest += "/" + std::string(200, 'n');
+    longest += "/" + std::string(4081 - longest.size() - 1, 'n');
     {
         test::TestRun run;
         EXPECT_FALSE(TakeParameters(run.state, {longest}).has_value());
         EXPECT_EQ(run.state.MessageFileName.view(), longest);
     }
-    for (const std::vector<std::string>& parameters :
-         {std::vector<std::string>{longest + "n", "/S"},
-          std::vector<std::string>{"-C" + longest + "n", "msg.txt"}}) {
+    const std::string onePart = "d/" + std::string(256, 'n');
+    struct Case {
+        std::vector<std::string> parameters;
+        const char* said;
+    } cases[] = {
+        {{longest + "n", "/S"}, "(4082 characters; at most 4081, and 255 in one part)."},
+        {{"-C" + longest + "n", "msg.txt"}, "(4082 characters;"},
+        {{onePart, "/S"}, "(258 characters; at most 4081, and 255 in one part)."},
+        {{"-C" + onePart, "msg.txt"}, "(258 characters;"},
+    };
+    for (const Case& c : cases) {
         test::TestRun run;
         run.backend.Type("\r");
         try {
-            ProgramEntry(run.state, parameters);
+            ProgramEntry(run.state, c.parameters);
             FAIL() << "the run went on";
         } catch (const ProgramExit& exit) {
             EXPECT_EQ(exit.code, 72);
@@ -171,11 +191,36 @@ TEST(Program, ANameLongerThanTheHostAllowsEndsTheRunAndCreatesNothing) {
         EXPECT_EQ(run.Text(1, 1, 7), "Error: ");
         std::string screen;
         for (int row = 1; row <= 25; ++row) screen += run.Text(1, row, 80);
-        EXPECT_NE(screen.find("(4096 characters, at most 4095). Nothing was created."),
-                  std::string::npos);
+        EXPECT_NE(screen.find(c.said), std::string::npos) << screen;
+        EXPECT_NE(screen.find("Nothing was created."), std::string::npos);
         EXPECT_EQ(run.backend.KeysLeft(), 0u);
         EXPECT_EQ(EntriesIn("."), 1) << "only d/ stays";
         EXPECT_EQ(EntriesIn("d"), 0);
+    }
+}
+
+// Declining the first-run dialog leaves the directory as it was: the
+// message file the start made for a missing message goes again, and one
+// that was there stays.
+TEST(Program, DecliningTheFirstRunDialogRemovesTheMessageItMade) {
+    for (bool there : {false, true}) {
+        SCOPED_TRACE(there ? "message there" : "message missing");
+        test::ScratchDir dir;
+        if (there) test::WriteFile("MSG.TXT", "keep\r\n");
+        test::TestRun run;
+        run.backend.Type("n");
+        try {
+            ProgramEntry(run.state, {"-CNEW.CFG", "MSG.TXT"});
+            FAIL() << "the run went on";
+        } catch (const ProgramExit& exit) {
+            EXPECT_EQ(exit.code, 3);
+        }
+        EXPECT_EQ(test::Exists("MSG.TXT"), there);
+        if (there) {
+            EXPECT_EQ(test::ReadFile("MSG.TXT"), "keep\r\n");
+        }
+        EXPECT_FALSE(test::Exists("NEW.CFG"));
+        EXPECT_EQ(run.backend.KeysLeft(), 0u);
     }
 }
 

@@ -1,6 +1,7 @@
 #include "app/start_up_files.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <optional>
@@ -62,7 +63,7 @@ TEST(RecoverWorkFile, ScratchFilesBesideTheMessageAreRestoredKeptOrDropped) {
         test::TestRun run;
         run.state.MessageFileName = "MSG.TXT";
         run.backend.Type("\r");
-        RecoverWorkFile(run.state);
+        EXPECT_EQ(RecoverWorkFile(run.state), c.told);
         EXPECT_EQ(ReadIfThere("MSG.TXT"), c.messageAfter);
         EXPECT_EQ(ReadIfThere("TOLMA001.TMP"), c.kept);
         EXPECT_FALSE(test::Exists(scratch));
@@ -79,10 +80,11 @@ TEST(RecoverWorkFile, TheMessageAsItCameWinsOverTheStrippedWorkFile) {
     test::ScratchDir dir;
     ScratchBeside("MSG.TXT", "> -----BEGIN PGP MESSAGE-----\r\n");
     test::WriteFile("TOLMA.TMP", "-----BEGIN PGP MESSAGE-----\r\n");
+    ::chmod("TOLMA.TMP", 0600);
     test::TestRun run;
     run.state.MessageFileName = "MSG.TXT";
     run.backend.Type("\r\r");
-    RecoverWorkFile(run.state);
+    RecoverWorkFile(run.state, MessageRecordName("MSG.TXT"));
     EXPECT_EQ(test::ReadFile("MSG.TXT"), "> -----BEGIN PGP MESSAGE-----\r\n");
     EXPECT_EQ(test::ReadFile("TOLMA001.TMP"), "-----BEGIN PGP MESSAGE-----\r\n");
     EXPECT_FALSE(test::Exists("TOLMA.TMP"));
@@ -90,21 +92,98 @@ TEST(RecoverWorkFile, TheMessageAsItCameWinsOverTheStrippedWorkFile) {
     EXPECT_EQ(run.backend.KeysLeft(), 0u);
 }
 
-// Whatever holds a scratch name but a file of ours (a link someone left)
-// goes itself, never what it points to.
-TEST(RecoverWorkFile, ALinkUnderAScratchNameIsRemovedNotFollowed) {
-    test::ScratchDir dir;
-    test::WriteFile("MSG.TXT", "text\r\n");
-    test::WriteFile("ELSEWHERE.TXT", "someone's file\r\n");
-    const std::string scratch = ScratchBeside("MSG.TXT", "");
-    ASSERT_EQ(::unlink(scratch.c_str()), 0);
-    ASSERT_EQ(::symlink("ELSEWHERE.TXT", scratch.c_str()), 0);
-    test::TestRun run;
-    run.state.MessageFileName = "MSG.TXT";
-    RecoverWorkFile(run.state);
-    EXPECT_EQ(platform::KindOf(scratch), platform::EntryKind::Missing);
-    EXPECT_EQ(test::ReadFile("ELSEWHERE.TXT"), "someone's file\r\n");
-    EXPECT_EQ(test::ReadFile("MSG.TXT"), "text\r\n");
+// TOLMA.TMP is put back only as the message the lock file's record names:
+// a killed run's text never becomes another message.
+TEST(RecoverWorkFile, TheWorkFileIsPutBackOnlyAsItsOwnMessage) {
+    struct Case {
+        const char* name;
+        std::string owner;  // what the lock file recorded; "own": this message
+        std::string message;
+        bool putBack;
+        const char* named;  // shown on the screen
+    } cases[] = {
+        {"its own, message empty", "own", "\r\n", true, "MSG.TXT"},
+        {"its own, message with text", "own", "new\r\n", false, "TOLMA001.TMP"},
+        {"another message's", "/home/u/A.TXT", "\r\n", false, "/home/u/A.TXT"},
+        {"no record", "", "\r\n", false, "TOLMA001.TMP"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        test::ScratchDir dir;
+        test::WriteFile("MSG.TXT", c.message);
+        test::WriteFile("TOLMA.TMP", "killed run's text\r\n");
+        ::chmod("TOLMA.TMP", 0600);
+        test::TestRun run;
+        run.state.MessageFileName = "MSG.TXT";
+        run.backend.keepShown = true;
+        run.backend.Type("\r");
+        EXPECT_TRUE(
+            RecoverWorkFile(run.state, c.owner == "own" ? MessageRecordName("MSG.TXT") : c.owner));
+        EXPECT_EQ(test::ReadFile("MSG.TXT"), c.putBack ? "killed run's text\r\n" : c.message);
+        EXPECT_EQ(ReadIfThere("TOLMA001.TMP"),
+                  c.putBack ? std::nullopt : std::optional<std::string>("killed run's text\r\n"));
+        EXPECT_FALSE(test::Exists("TOLMA.TMP"));
+        EXPECT_NE(run.backend.shown.find(c.named), std::string::npos) << run.backend.shown;
+        EXPECT_EQ(run.backend.KeysLeft(), 0u);
+    }
+}
+
+// Under a work or scratch file's name, anything but a private file of the
+// user's (a link, a FIFO, a file others may read or write, another user's
+// file) is left as it is, never read, and named on the screen; the message
+// stays as it was, even the empty one a leftover would be put back into.
+TEST(RecoverWorkFile, WhatIsNoPrivateFileOfTheUsersIsLeftAloneUnreadAndNamed) {
+    enum Kind { LinkToPrivateFile, Fifo, ReadableByOthers, WritableByGroup, AnotherUsers };
+    const std::string scratchName = ".tolma-MSG.TXT-AAAAAA";
+    for (const std::string& name : {std::string("TOLMA.TMP"), scratchName}) {
+        for (Kind kind :
+             {LinkToPrivateFile, Fifo, ReadableByOthers, WritableByGroup, AnotherUsers}) {
+            SCOPED_TRACE(name + " kind " + std::to_string(kind));
+            if (kind == AnotherUsers && ::geteuid() != 0) {
+                // Only the superuser can give a file to another user.
+                continue;
+            }
+            test::ScratchDir dir;
+            test::WriteFile("MSG.TXT", "\r\n");
+            test::WriteFile("PRIVATE.TXT", "the user's private file\r\n");
+            ::chmod("PRIVATE.TXT", 0600);
+            const char* planted = "planted text\r\n";
+            switch (kind) {
+                case LinkToPrivateFile:
+                    ASSERT_EQ(::symlink("PRIVATE.TXT", name.c_str()), 0);
+                    break;
+                case Fifo:
+                    ASSERT_EQ(::mkfifo(name.c_str(), 0600), 0);
+                    break;
+                case ReadableByOthers:
+                case WritableByGroup:
+                case AnotherUsers:
+                    test::WriteFile(name, planted);
+                    ::chmod(name.c_str(), kind == ReadableByOthers  ? 0644
+                                          : kind == WritableByGroup ? 0660
+                                                                    : 0600);
+                    if (kind == AnotherUsers) {
+                        ASSERT_EQ(::chown(name.c_str(), 65534, 65534), 0);
+                    }
+                    break;
+            }
+            test::TestRun run;
+            run.state.MessageFileName = "MSG.TXT";
+            run.backend.keepShown = true;
+            run.backend.Type("\r");
+            EXPECT_FALSE(RecoverWorkFile(run.state, MessageRecordName("MSG.TXT")));
+            EXPECT_EQ(test::ReadFile("MSG.TXT"), "\r\n");
+            EXPECT_NE(platform::KindOf(name), platform::EntryKind::Missing);
+            if (kind != LinkToPrivateFile && kind != Fifo) {
+                EXPECT_EQ(test::ReadFile(name), planted);
+            }
+            EXPECT_EQ(test::ReadFile("PRIVATE.TXT"), "the user's private file\r\n");
+            EXPECT_FALSE(test::Exists("TOLMA001.TMP"));
+            EXPECT_NE(run.backend.shown.find(name + " as it is, unread"), std::string::npos)
+                << run.backend.shown;
+            EXPECT_EQ(run.backend.KeysLeft(), 0u);
+        }
+    }
 }
 
 }  // namespace

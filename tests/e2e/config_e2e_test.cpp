@@ -80,8 +80,9 @@ TEST(ConfigE2e, DecliningTheFirstRunExitsWith3AndWritesNothing) {
     ExitStatus status = session.WaitForExit();
     EXPECT_TRUE(status.exited);
     EXPECT_EQ(status.code, 3);
-    // Only the message file, created before the configuration is loaded.
-    EXPECT_EQ(Entries(dir.path()), std::vector<std::string>{"msg.txt"});
+    // Not even the message file the start made before the configuration
+    // was loaded: a declined first run leaves the directory as it was.
+    EXPECT_EQ(Entries(dir.path()), std::vector<std::string>{});
 }
 
 TEST(ConfigE2e, TheSetupScreenFromTheMainMenuSavesOnEsc) {

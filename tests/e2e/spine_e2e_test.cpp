@@ -286,7 +286,9 @@ TEST(Spine, RunTimeErrorIsLoggedBesideTheProgramAndEndsNonzero) {
         "([0-9]{2}:[0-9]{2}:[0-9]{2}) A RunTime Error Has Occured - Program Halted!\r\n"
         "[0-9]{2}:[0-9]{2}:[0-9]{2} Address  = [0-9A-F]{4}:[0-9A-F]{4}\r\n"
         "[0-9]{2}:[0-9]{2}:[0-9]{2} ExitCode = 101\r\n"
-        "[0-9]{2}:[0-9]{2}:[0-9]{2} Error    = Disk write error\\.\r\n");
+        "[0-9]{2}:[0-9]{2}:[0-9]{2} Error    = Disk write error\\.\r\n"
+        // The file whose write failed: the new version beside the message.
+        "[0-9]{2}:[0-9]{2}:[0-9]{2} File     = [^\r\n]*\\.tolma-msg\\.txt-[^\r\n]{6}\r\n");
     EXPECT_TRUE(std::regex_match(log, report)) << log;
 }
 

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "files/file.h"
 #include "support/scratch_dir.h"
 #include "support/test_backend.h"
 
@@ -63,6 +64,32 @@ TEST(ReportRunTimeError, AppendsDatedReportsAndShowsTheDetails) {
     EXPECT_EQ(both.substr(0, report.size()), report);
     EXPECT_EQ(both.substr(report.size(), 2 + 25), "\r\n-------- Mon Jan 5 1998\r\n");
     EXPECT_NE(both.find("Error    = File not found.\r\n"), std::string::npos);
+}
+
+// The number alone does not say which file failed: the error a failing
+// file operation throws carries the file's name, and the report gives it a
+// line of its own below the others, on the screen and in ERROR.LOG.
+TEST(ReportRunTimeError, NamesTheFileWhoseOperationFailed) {
+    test::ScratchDir dir;
+    test::TestRun run;
+    run.backend.clock = DateTime{1998, 1, 5, 1, 14, 3, 22, 0};
+    try {
+        File::Open("NO-SUCH.TXT");
+        FAIL() << "a missing file opened";
+    } catch (const RunTimeError& error) {
+        EXPECT_EQ(error.number, 2);
+        EXPECT_NE(error.address, 0u);
+        EXPECT_EQ(error.file, "NO-SUCH.TXT");
+        ReportRunTimeError(run.console, error, "ERROR.LOG");
+    }
+    const std::string log = test::ReadFile("ERROR.LOG");
+    EXPECT_NE(
+        log.find("14:03:22 Error    = File not found.\r\n14:03:22 File     = NO-SUCH.TXT\r\n"),
+        std::string::npos)
+        << log;
+    EXPECT_EQ(run.Text(1, 6, 26), "Error    = File not found.");
+    EXPECT_EQ(run.Text(1, 7, 23), "File     = NO-SUCH.TXT ");
+    EXPECT_EQ(run.screen().WhereY(), 9);
 }
 
 // A log last saved by an editor that ended it with 1Ah: the report goes in

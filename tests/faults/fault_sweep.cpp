@@ -24,7 +24,7 @@ namespace tolma::faults {
 namespace {
 
 bool IsSwitchStatus(int code) {
-    return code >= tolma::kExitPgpFailed && code <= tolma::kExitEditorNotStarted;
+    return code >= tolma::kExitPgpFailed && code <= tolma::kExitRecoveredText;
 }
 
 }  // namespace
@@ -341,6 +341,7 @@ bool ParseErrorLog(const std::string& log, int& exitCode, std::string& why) {
         "[0-2][0-9]:[0-5][0-9]:[0-5][0-9] Address  = [0-9A-F]{4}:[0-9A-F]{4}");
     static const std::regex code("[0-2][0-9]:[0-5][0-9]:[0-5][0-9] ExitCode = (-?[0-9]+)");
     static const std::regex error("[0-2][0-9]:[0-5][0-9]:[0-5][0-9] Error    = [A-Z][^\r\n]*\\.");
+    static const std::regex file("[0-2][0-9]:[0-5][0-9]:[0-5][0-9] File     = [^\r\n]+");
     std::vector<std::string> lines;
     std::size_t start = 0;
     while (start < log.size()) {
@@ -352,7 +353,8 @@ bool ParseErrorLog(const std::string& log, int& exitCode, std::string& why) {
         lines.push_back(log.substr(start, end - start));
         start = end + 2;
     }
-    if (lines.size() != 5) {
+    // The sixth line names the file, where the error concerns one.
+    if (lines.size() != 5 && lines.size() != 6) {
         why = std::to_string(lines.size()) + " lines";
         return false;
     }
@@ -367,6 +369,8 @@ bool ParseErrorLog(const std::string& log, int& exitCode, std::string& why) {
         why = "exit code line: " + lines[3];
     else if (!std::regex_match(lines[4], error))
         why = "error line: " + lines[4];
+    else if (lines.size() == 6 && !std::regex_match(lines[5], file))
+        why = "file line: " + lines[5];
     else {
         exitCode = std::stoi(match[1].str());
         return true;

@@ -10,6 +10,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <map>
 
@@ -108,28 +109,28 @@ std::vector<Row> Rows() {
         const std::string k = KindName(kind);
         bool directory = kind == Kind::Directory;
 
-        // Signing moves the message into TOLMA.TMP. A leftover one that is no
-        // file of ours goes; a foreign file is kept aside under a free name;
-        // a directory in the way stops the run before PGP.
+        // Signing moves the message into TOLMA.TMP. A leftover one that is
+        // no private file of the user's (a link, a FIFO, a directory, a file
+        // others may read) is left as it is, unread, and named; it stays in
+        // the way, so PGP is not started and the switch run says so.
         Row work{"WorkFile" + k};
         work.planted = {{"TOLMA.TMP", kind}};
-        work.expected = directory ? kText : FakeSigned(kText);
-        // PGP was not started: the switch run says so.
-        work.exitCode = directory ? tolma::kExitPgpNotStarted : 0;
-        if (kind == Kind::Foreign) work.files = {{"TOLMA001.TMP", kForeign}};
-        if (!directory) work.files.push_back({"TOLMA.TMP", std::nullopt});
+        work.expected = kText;
+        work.exitCode = tolma::kExitPgpNotStarted;
+        if (kind == Kind::Foreign) work.files = {{"TOLMA.TMP", kForeign}};
+        work.files.push_back({"TOLMA001.TMP", std::nullopt});
         rows.push_back(work);
 
-        // With the PID line already there the scratch file is written anew;
-        // the tear line goes in after the text.
+        // With the PID line already there nothing is written: whatever holds
+        // the scratch file's name stays as it was; the tear line goes in
+        // after the text.
         Row scratch{"ScratchFile" + k};
         scratch.args = {"MSG.TXT"};
         scratch.kludge = "BOTH";
         scratch.message = kPidLine + kText;
         scratch.planted = {{"___TEMP.$$$", kind}};
-        scratch.expected = directory ? kPidLine + kText : kPidLine + kText + kTearLine;
-        scratch.exitCode = directory ? 5 : 0;
-        if (!directory) scratch.files = {{"___TEMP.$$$", kPidLine}};
+        scratch.expected = kPidLine + kText + kTearLine;
+        if (kind == Kind::Foreign) scratch.files = {{"___TEMP.$$$", kForeign}};
         rows.push_back(scratch);
 
         // Only the key PGP writes in this run reaches the message.
@@ -313,6 +314,125 @@ TEST(HostileLater, ASecondCopyInTheDirectoryTouchesNothing) {
     EXPECT_EQ(result.exitCode, 0) << result.screen;
     EXPECT_EQ(ReadIfExists(layout.Work("MSG.TXT")), FakeSigned(kText));
     EXPECT_FALSE(fs::exists(layout.Work("TOLMA.TMP")));
+}
+
+// Another user shares the directory (a sticky /tmp, mode 1777) and plants
+// files under the program's names: a scratch name beside the user's draft,
+// or TOLMA.TMP. None is ever taken for the message, read or moved: it is
+// left as it is and named, the user's own message is all PGP ever signs,
+// and a planted TOLMA.TMP (which stays in PGP's way) ends the switch run
+// with the status of a PGP that was not run, never with a run-time error.
+struct PlantCase {
+    const char* name;
+    const char* planted;  // the name the other user plants
+    std::string message;
+    std::optional<std::string> expected;  // the message afterwards
+    int exitCode;
+};
+
+// Writes `bytes` under `path` as the user `uid`, with setpriv in a child
+// (owner-only, as a careful attacker would). Answers whether it did.
+bool WriteAsUser(unsigned uid, const std::string& path, const std::string& bytes) {
+    const std::string id = std::to_string(uid);
+    const std::string command = "/usr/bin/setpriv --reuid=" + id + " --regid=" + id +
+                                " --clear-groups /bin/sh -c 'umask 077; cat > \"$0\"' '" + path +
+                                "'";
+    FILE* pipe = ::popen(command.c_str(), "w");
+    if (!pipe) return false;
+    std::fwrite(bytes.data(), 1, bytes.size(), pipe);
+    return ::pclose(pipe) == 0;
+}
+
+TEST(HostileUser, AnotherUsersFilesAreLeftAloneAndNeverSigned) {
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "a second user can be had only by the superuser (setpriv); this run is not";
+    if (::access("/usr/bin/setpriv", X_OK) != 0) GTEST_SKIP() << "no /usr/bin/setpriv to drop to";
+    constexpr unsigned kOtherUser = 65534;
+    const std::string planted = "attacker's text, to be signed with the victim's key\r\n";
+    const PlantCase cases[] = {
+        {"scratch file beside the empty draft", ".tolma-MSG.TXT-AAAAAA", "\r\n", FakeSigned("\r\n"),
+         0},
+        {"TOLMA.TMP beside the empty draft", "TOLMA.TMP", "\r\n", "\r\n",
+         tolma::kExitPgpNotStarted},
+        {"TOLMA.TMP beside a message with text", "TOLMA.TMP", kText, kText,
+         tolma::kExitPgpNotStarted},
+    };
+    for (const PlantCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        Scenario scenario;
+        scenario.setup = [&](const Layout& layout) {
+            WriteConfig(layout, ConfigFields{});
+            WriteBytes(layout.Work("MSG.TXT"), c.message);
+            // The other user reaches the shared directory, and only it.
+            ASSERT_EQ(::chmod(fs::path(layout.root).parent_path().c_str(), 0711), 0);
+            ASSERT_EQ(::chmod(layout.root.c_str(), 0711), 0);
+            ASSERT_EQ(::chmod(layout.work.c_str(), 01777), 0);
+            ASSERT_TRUE(WriteAsUser(kOtherUser, layout.Work(c.planted), planted));
+        };
+        Layout layout = PrepareLayout(scenario, 0);
+        struct stat plantedBefore {};
+        ASSERT_EQ(::lstat(layout.Work(c.planted).c_str(), &plantedBefore), 0);
+        ASSERT_EQ(plantedBefore.st_uid, kOtherUser);
+
+        PtyRequest request;
+        request.argv = {ProgramIn(layout, "tolma"), "MSG.TXT", "/S"};
+        request.cwd = layout.work;
+        request.responders = kAnswers;
+        request.timeoutMs = 20000;
+        PtyResult result = RunOnPty(request);
+        ASSERT_FALSE(result.timedOut) << result.screen;
+        EXPECT_EQ(result.exitCode, c.exitCode) << result.screen;
+        EXPECT_EQ(ReadIfExists(layout.Work("MSG.TXT")), c.expected);
+        EXPECT_EQ(ReadIfExists(layout.Work(c.planted)), planted) << "the planted file was touched";
+        EXPECT_FALSE(fs::exists(layout.Work("TOLMA001.TMP")));
+        EXPECT_NE(result.output.find("as it is, unread"), std::string::npos) << result.screen;
+        EXPECT_EQ(result.output.find("Error Details"), std::string::npos) << result.screen;
+        ::chmod(layout.work.c_str(), 0700);
+    }
+}
+
+// A run killed while it signs A.TXT leaves A's text in TOLMA.TMP; the next
+// start in the directory is on a new, empty B.TXT. A's text never becomes
+// B: it is kept under a free name, which the screen names with the message
+// it belongs to, and the switch runs no PGP on anything.
+TEST(HostileLater, AKilledRunsTextNeverBecomesAnotherMessage) {
+    Scenario scenario;
+    scenario.setup = [](const Layout& layout) {
+        WriteConfig(layout, ConfigFields{});
+        WriteBytes(layout.Work("A.TXT"), kText);
+        WriteBytes(layout.Work("B.TXT"), "\r\n");
+    };
+    Layout layout = PrepareLayout(scenario, 0);
+    PtyRequest first;
+    first.argv = {ProgramIn(layout, "tolma"), "A.TXT", "/S"};
+    first.cwd = layout.work;
+    first.env = {{"FAULT_PGP", "wait"}};
+    bool killed = false;
+    first.onTick = [&](PtyRun& run) {
+        if (killed || !fs::exists(layout.Work("pgp.running"))) return;
+        killed = true;
+        ::kill(run.pid, SIGKILL);
+        if (auto pgp = ReadIfExists(layout.Work("pgp.running")); pgp && !pgp->empty())
+            ::kill(static_cast<pid_t>(std::stol(*pgp)), SIGKILL);
+    };
+    RunOnPty(first);
+    ASSERT_TRUE(killed);
+    ASSERT_EQ(ReadIfExists(layout.Work("TOLMA.TMP")), kText);
+
+    PtyRequest second;
+    second.argv = {ProgramIn(layout, "tolma"), "B.TXT", "/S"};
+    second.cwd = layout.work;
+    second.responders = kAnswers;
+    PtyResult result = RunOnPty(second);
+    ASSERT_FALSE(result.timedOut) << result.screen;
+    EXPECT_EQ(result.exitCode, tolma::kExitRecoveredText) << result.screen;
+    EXPECT_EQ(ReadIfExists(layout.Work("B.TXT")), "\r\n");
+    EXPECT_EQ(ReadIfExists(layout.Work("TOLMA001.TMP")), kText);
+    EXPECT_FALSE(fs::exists(layout.Work("TOLMA.TMP")));
+    EXPECT_EQ(result.output.find("fake pgp"), std::string::npos) << "PGP ran";
+    EXPECT_NE(result.output.find("TOLMA001.TMP"), std::string::npos) << result.screen;
+    EXPECT_NE(result.output.find(layout.Work("A.TXT")), std::string::npos)
+        << "the message it belongs to is not named";
 }
 
 // A run killed outright (kill -9 of the program and of PGP) at each step of

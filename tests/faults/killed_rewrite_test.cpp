@@ -103,7 +103,11 @@ std::string Judge(const KillRow& row, const Layout& layout, const PtyResult& sec
             // the message; every other one may be.
             if (name.rfind(".tolma-", 0) == 0 && name.rfind(".tolma-TOLMA.CFG-", 0) != 0)
                 why += name + " left unnamed; ";
-            if (name == "TOLMA.TMP") why += "TOLMA.TMP left; ";
+            // A link there is the symlinked message's own, moved away while
+            // PGP ran: a start never takes a link back, but must name it.
+            if (name == "TOLMA.TMP" &&
+                !(entry.is_symlink() && seen.find("TOLMA.TMP as it is") != std::string::npos))
+                why += "TOLMA.TMP left; ";
         }
     }
     std::optional<std::string> bytes = ReadIfExists(message);

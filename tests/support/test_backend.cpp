@@ -48,6 +48,16 @@ std::string ReadFile(const std::string& name) {
     return out.str();
 }
 
+void TestBackend::Present(Screen& screen) {
+    ++presents;
+    if (!keepShown) return;
+    for (int row = 1; row <= 25; ++row) {
+        for (int column = 1; column <= 80; ++column)
+            shown += static_cast<char>(screen.At(column, row).ch);
+        shown += '\n';
+    }
+}
+
 void WriteFile(const std::string& name, std::string_view bytes) {
     std::ofstream out(name, std::ios::binary | std::ios::trunc);
     out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));

@@ -40,7 +40,7 @@ class TestBackend : public Backend {
     void CtrlBreak() { keys_.push_back(kCtrlBreak); }
     std::size_t KeysLeft() const { return keys_.size(); }
 
-    void Present(Screen&) override { ++presents; }
+    void Present(Screen& screen) override;
     int ReadKey() override;
     bool KeyPressed() override { return !keys_.empty(); }
     void Delay(int milliseconds) override { delays.push_back(milliseconds); }
@@ -59,6 +59,10 @@ class TestBackend : public Backend {
     std::vector<std::string> childText;
     std::vector<int> delays;
     int presents = 0;
+    // When set, every screen presented is appended to `shown`, row by row
+    // (a screen cleared after Enter is still seen by the test).
+    bool keepShown = false;
+    std::string shown;
     DateTime clock{1998, 1, 5, 1, 12, 34, 56, 78};
     std::uint32_t ticks = 1000;
 

@@ -13,6 +13,7 @@
 
 #include "base/run_time_error.h"
 #include "console/screen.h"
+#include "files/directory_lock.h"
 #include "files/file_ops.h"
 #include "files/text_file.h"
 #include "files/work_file_guard.h"
@@ -230,6 +231,32 @@ void GuardTests() {
     DisarmWorkFileGuard();
 }
 
+void LockTests() {
+    // A run that ends outright leaves the lock file and its record of the
+    // message (the system closes the handle, nothing deletes the file); the
+    // next copy takes the lock and reads it; a run that ends removes it.
+    {
+        DirectoryLock lock = DirectoryLock::Take(0, [](int) {});
+        CHECK(lock.state() == DirectoryLock::State::Held);
+        lock.Record("C:\\MAIL\\A.TXT");
+        // A second copy cannot take it while it is held.
+        CHECK(platform::TakeLock("TOLMA.LCK") == platform::kNoFile);
+    }
+    CHECK(!Exists("TOLMA.LCK"));
+    platform::FileHandle held = platform::TakeLock("TOLMA.LCK");
+    CHECK(held != platform::kNoFile);
+    const std::string record = "C:\\MAIL\\A.TXT\n";
+    CHECK(platform::WriteHandle(held, record.data(), record.size()));
+    platform::CloseFile(held);  // as the system closes it for a killed run
+    CHECK(Exists("TOLMA.LCK"));
+    {
+        DirectoryLock lock = DirectoryLock::Take(0, [](int) {});
+        CHECK(lock.state() == DirectoryLock::State::Held);
+        CHECK(lock.LeftBy() == "C:\\MAIL\\A.TXT");
+    }
+    CHECK(!Exists("TOLMA.LCK"));
+}
+
 CONSOLE_CURSOR_INFO CursorInfo(HANDLE out) {
     CONSOLE_CURSOR_INFO info{};
     ::GetConsoleCursorInfo(out, &info);
@@ -339,7 +366,8 @@ int main(int argc, char** argv) {
                   {"erase and rename", EraseAndRenameTests},
                   {"search", SearchTests},
                   {"text files", TextFileTests},
-                  {"guard", GuardTests}};
+                  {"guard", GuardTests},
+                  {"lock", LockTests}};
     for (const auto& [name, tests] : groups) {
         try {
             tests();

@@ -216,6 +216,7 @@ bool FactsOf(FileHandle file, HandleFacts& facts) {
     facts.readOnly = (st.st_mode & 0222) == 0;
     facts.owner = static_cast<unsigned>(st.st_uid);
     facts.group = static_cast<unsigned>(st.st_gid);
+    facts.ownedByUser = st.st_uid == ::geteuid();
     return true;
 }
 
@@ -266,6 +267,16 @@ PathText ResolvedPath(std::string_view name) {
     PathText path(resolved);
     std::free(resolved);
     return path;
+}
+
+PathText FullPath(std::string_view name) {
+    if (!name.empty() && name.front() == '/') return name;
+    char directory[PATH_MAX];
+    if (!::getcwd(directory, sizeof directory)) return name;
+    PathText full(directory);
+    full.Append('/');
+    full.Append(name);
+    return full;
 }
 
 bool SameFile(std::string_view a, std::string_view b) {
@@ -337,7 +348,7 @@ MoveResult MoveNoReplace(std::string_view fromName, std::string_view toName) {
 
 void ReplaceFile(std::string_view from, std::string_view to) {
     if (::rename(CallName(from).c_str(), CallName(to).c_str()) != 0)
-        ThrowIoError(errno, IoDirection::Write);
+        ThrowIoError(errno, IoDirection::Write, to);
 }
 
 FileHandle TakeLock(std::string_view lockName) {

@@ -35,6 +35,10 @@ std::size_t LongestPath() {
     return PATH_MAX - 1;
 }
 
+std::size_t LongestName() {
+    return NAME_MAX;
+}
+
 bool SlashSwitchOnlyInDosForms() {
     return true;
 }

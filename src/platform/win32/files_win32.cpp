@@ -290,6 +290,7 @@ bool FactsOf(FileHandle file, HandleFacts& facts) {
     facts.links = static_cast<unsigned>(info.nNumberOfLinks);
     facts.mode = 0;
     facts.readOnly = (info.dwFileAttributes & FILE_ATTRIBUTE_READONLY) != 0;
+    facts.ownedByUser = true;
     return true;
 }
 
@@ -340,6 +341,13 @@ PathText ResolvedPath(std::string_view name) {
     return resolved;
 }
 
+PathText FullPath(std::string_view name) {
+    char full[MAX_PATH * 2];
+    DWORD n = ::GetFullPathNameA(CallName(name).c_str(), sizeof full, full, nullptr);
+    if (n == 0 || n >= sizeof full) return name;
+    return std::string_view(full, n);
+}
+
 bool SameFile(std::string_view a, std::string_view b) {
     char first[MAX_PATH * 2], second[MAX_PATH * 2];
     DWORD n = ::GetFullPathNameA(CallName(a).c_str(), sizeof first, first, nullptr);
@@ -369,15 +377,18 @@ MoveResult MoveNoReplace(std::string_view from, std::string_view to) {
 void ReplaceFile(std::string_view from, std::string_view to) {
     if (!::MoveFileExA(CallName(from).c_str(), CallName(to).c_str(),
                        MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH | MOVEFILE_COPY_ALLOWED))
-        ThrowIoError(win32::ErrnoFromWin32(::GetLastError()), IoDirection::Write);
+        ThrowIoError(win32::ErrnoFromWin32(::GetLastError()), IoDirection::Write, to);
 }
 
 FileHandle TakeLock(std::string_view name) {
     // Opened with no sharing, the file is the lock: a second copy's open
-    // fails while it is held, and the system removes it when the holder ends.
-    HANDLE handle = ::CreateFileA(
-        CallName(name).c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_ALWAYS,
-        FILE_ATTRIBUTE_HIDDEN | FILE_FLAG_DELETE_ON_CLOSE | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+    // fails while it is held, and the system closes it when the holder ends.
+    // It is not deleted on close: a holder that ends outright leaves it with
+    // its record of the message (which names whose a TOLMA.TMP left beside
+    // it is); ReleaseLock removes it on every other way out.
+    HANDLE handle =
+        ::CreateFileA(CallName(name).c_str(), GENERIC_READ | GENERIC_WRITE | DELETE, 0, nullptr,
+                      OPEN_ALWAYS, FILE_ATTRIBUTE_HIDDEN | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
     if (handle == INVALID_HANDLE_VALUE) {
         DWORD error = ::GetLastError();
         errno = error == ERROR_SHARING_VIOLATION ? EWOULDBLOCK : win32::ErrnoFromWin32(error);
@@ -393,7 +404,12 @@ FileHandle TakeLock(std::string_view name) {
 }
 
 void ReleaseLock(FileHandle lock, std::string_view) {
-    if (lock != kNoFile) ::CloseHandle(AsHandle(lock));
+    if (lock == kNoFile) return;
+    // Marked for deletion while still held, so no other copy can hold it.
+    // Its one member is named as the macro DeleteFile was when it was declared.
+    FILE_DISPOSITION_INFO gone{TRUE};
+    ::SetFileInformationByHandle(AsHandle(lock), FileDispositionInfo, &gone, sizeof gone);
+    ::CloseHandle(AsHandle(lock));
 }
 
 // GetModuleFileName names the running program's file exactly.

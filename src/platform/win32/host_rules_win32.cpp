@@ -11,6 +11,11 @@ std::size_t LongestPath() {
     return MAX_PATH - 1;
 }
 
+// The name part of a path on NTFS and FAT's long names.
+std::size_t LongestName() {
+    return 255;
+}
+
 bool SlashSwitchOnlyInDosForms() {
     return false;
 }
