@@ -96,6 +96,19 @@ class Console {
     std::uint32_t TickCount() { return backend_.TickCount(); }
     // Sends what the model holds to the terminal now (at exit, for instance).
     void Present() { backend_.Present(Model()); }
+    // How many of the model's rows the user sees (25, or 24).
+    int ShownRows() { return backend_.ShownRows(); }
+
+    // The way out of the run writes from the cursor on (Ctrl-Break's ^C, the
+    // run-time error report); without a mark it is the whole screen, which
+    // every other way out clears first.
+    void MarkClosingText() {
+        closingColumn_ = Model().CursorColumn();
+        closingRow_ = Model().CursorRow();
+    }
+    // Ends the run's use of the screen: what the way out wrote is handed to
+    // the backend to stay on the user's screen.
+    void Leave();
 
     // `late` (or nothing) is drawn into the model before every later look at
     // it; its owner clears it before it goes away.
@@ -119,7 +132,12 @@ class Console {
     HostText host_;
     Screen screen_;
     LateDraw* late_ = nullptr;
+    int closingColumn_ = 1, closingRow_ = 1;
 };
+
+// The text of `screen` from (column, row) on, row by row, trailing blanks
+// and empty rows at the end cut: what a way out leaves for the user to read.
+std::vector<std::string> ClosingLines(const Screen& screen, int column, int row);
 
 // a-z to A-Z only.
 inline char UpCase(char c) {

@@ -92,6 +92,7 @@ int Probe(const std::string& resultsPath, const std::string& self) {
     screen.GotoXY(1, 21);
     screen.Write("DONE");
     backend->Present(screen);
+    backend->Leave({"DONE"});
     results << "end\n";
     return 0;
 }

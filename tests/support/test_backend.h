@@ -48,6 +48,7 @@ class TestBackend : public Backend {
     std::vector<std::string> LastChildText() override { return childText; }
     DateTime Now() override { return clock; }
     std::uint32_t TickCount() override { return ticks; }
+    int ShownRows() override { return shownRows; }
 
     // What a child run does; by default it starts and exits with 0.
     std::function<ChildResult(const ChildRun&)> onRun;
@@ -56,6 +57,8 @@ class TestBackend : public Backend {
     std::vector<std::string> childText;
     std::vector<int> delays;
     int presents = 0;
+    // The rows the user sees (24 on a terminal of 24 rows).
+    int shownRows = 25;
     DateTime clock{1998, 1, 5, 1, 12, 34, 56, 78};
     std::uint32_t ticks = 1000;
 

@@ -27,8 +27,9 @@ class ChildScreen {
     static constexpr std::size_t kKeptLines = 700;
 
     // `utf8`: how the child's output is to be read, as the user's locale
-    // says (the child inherits it).
-    explicit ChildScreen(bool utf8);
+    // says (the child inherits it). `rows`: the model's rows the child's
+    // terminal has, from the first (24 where the user sees 24).
+    explicit ChildScreen(bool utf8, int rows = 25);
     ~ChildScreen();
     ChildScreen(const ChildScreen&) = delete;
     ChildScreen& operator=(const ChildScreen&) = delete;
@@ -59,6 +60,7 @@ class ChildScreen {
     friend struct ChildScreenCallbacks;
     std::string RowText(int row) const;
 
+    int rows_;
     VTerm* vt_ = nullptr;
     VTermScreen* screen_ = nullptr;
     bool utf8_;
