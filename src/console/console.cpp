@@ -52,17 +52,22 @@ ChildResult Console::RunInScreen(const std::string& path, const std::vector<std:
 
 void Console::Leave() {
     backend_.Present(Model());
-    backend_.Leave(ClosingLines(Model(), closingColumn_, closingRow_));
+    backend_.Leave(ClosingLines(Model(), closingMarked_));
 }
 
-std::vector<std::string> ClosingLines(const Screen& screen, int column, int row) {
+std::vector<std::string> ClosingLines(const Screen& screen, bool writtenOnly) {
     std::vector<std::string> lines;
-    for (int r = row; r <= Screen::kHeight; ++r) {
+    for (int row = 1; row <= Screen::kHeight; ++row) {
         std::string line;
-        for (int c = r == row ? column : 1; c <= Screen::kWidth; ++c)
-            line += static_cast<char>(screen.At(c, r).ch);
+        for (int column = 1; column <= Screen::kWidth; ++column) {
+            if (!writtenOnly || screen.Written(column, row))
+                line += static_cast<char>(screen.At(column, row).ch);
+            else if (!line.empty())
+                line += ' ';
+        }
         const std::size_t end = line.find_last_not_of(std::string_view(" \0\xff", 3));
         line.erase(end == std::string::npos ? 0 : end + 1);
+        if (writtenOnly && lines.empty() && line.empty()) continue;
         lines.push_back(line);
     }
     while (!lines.empty() && lines.back().empty()) lines.pop_back();

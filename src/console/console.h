@@ -99,12 +99,13 @@ class Console {
     // How many of the model's rows the user sees (25, or 24).
     int ShownRows() { return backend_.ShownRows(); }
 
-    // The way out of the run writes from the cursor on (Ctrl-Break's ^C, the
-    // run-time error report); without a mark it is the whole screen, which
-    // every other way out clears first.
+    // The way out of the run writes over what the screen shows (Ctrl-Break's
+    // ^C, the run-time error report): only what is written from now on is
+    // its text. Without a mark it is the whole screen, which every other
+    // way out clears first.
     void MarkClosingText() {
-        closingColumn_ = Model().CursorColumn();
-        closingRow_ = Model().CursorRow();
+        closingMarked_ = true;
+        Model().ForgetWritten();
     }
     // Ends the run's use of the screen: what the way out wrote is handed to
     // the backend to stay on the user's screen.
@@ -132,12 +133,15 @@ class Console {
     HostText host_;
     Screen screen_;
     LateDraw* late_ = nullptr;
-    int closingColumn_ = 1, closingRow_ = 1;
+    bool closingMarked_ = false;
 };
 
-// The text of `screen` from (column, row) on, row by row, trailing blanks
-// and empty rows at the end cut: what a way out leaves for the user to read.
-std::vector<std::string> ClosingLines(const Screen& screen, int column, int row);
+// What a way out leaves for the user to read: the text of `screen` row by
+// row, trailing blanks and the empty rows at the end cut; with
+// `writtenOnly`, only the cells written since the marks were forgotten
+// (Screen::Written), each row from its first such cell, and no empty rows
+// before the first.
+std::vector<std::string> ClosingLines(const Screen& screen, bool writtenOnly);
 
 // a-z to A-Z only.
 inline char UpCase(char c) {

@@ -268,9 +268,12 @@ TEST(Spine, RunTimeErrorIsLoggedBesideTheProgramAndEndsNonzero) {
     ASSERT_TRUE(status.finished) << session.ScreenText();
     EXPECT_TRUE(status.exited);
     EXPECT_EQ(status.code, 101) << session.ScreenText();
-    EXPECT_NE(session.ScreenText().find("A RunTime Error Has Occured - Program Halted!"),
-              std::string::npos)
+    // The report alone stays on the user's screen, without the menu's frame.
+    EXPECT_EQ(Row(session, 1), "A RunTime Error Has Occured - Program Halted!")
         << session.ScreenText();
+    EXPECT_EQ(Row(session, 3), "Error Details:");
+    EXPECT_EQ(session.ScreenText().find("\u2580"), std::string::npos) << session.ScreenText();
+    EXPECT_EQ(session.CellForeground(1, 1), -1);
     ExpectTerminalRestored(session);
 
     // The message is as it was, and nothing is left beside it.
