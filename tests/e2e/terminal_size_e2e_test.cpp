@@ -230,5 +230,35 @@ TEST(TerminalSize, ATerminalThatCannotPlaceItsCursorIsRefused) {
         << session.ScreenText();
 }
 
+// A decode into a directory that is not there is reported and the UU menu
+// comes back; an empty answer decodes into the current directory.
+TEST(TerminalSize, UuDecodeIntoAMissingDirectoryReturnsToTheMenu) {
+    SizedRun run(24);
+    test::WriteFile(run.dir / "msg.txt", "Here it is:\r\nbegin 644 x.txt\r\n#:&D*\r\n`\r\nend\r\n");
+    PtySession session(run.options);
+    ASSERT_TRUE(session.WaitForText("Look At Message")) << session.ScreenText();
+    session.SendKeys("u");
+    ASSERT_TRUE(session.WaitForText("Quit Back To Main Menu")) << session.ScreenText();
+    session.SendKeys("d");
+    ASSERT_TRUE(session.WaitForText("Enter Path To Decode File To")) << session.ScreenText();
+    session.SendKeys("nowhere/below\r");
+    ASSERT_TRUE(session.WaitForText("no such directory")) << session.ScreenText();
+    EXPECT_NE(session.ScreenText().find("Can't create nowhere/below/x.txt"), std::string::npos);
+    ASSERT_TRUE(session.WaitForText("Quit Back To Main Menu")) << session.ScreenText();
+    EXPECT_TRUE(session.Running());
+    EXPECT_FALSE(test::Exists(run.dir / "___TEMP.$$$"));
+
+    session.SendKeys("d");
+    ASSERT_TRUE(session.WaitForText("Enter Path To Decode File To")) << session.ScreenText();
+    session.SendKeys("\r");
+    ASSERT_TRUE(session.WaitForText("Done!")) << session.ScreenText();
+    ASSERT_TRUE(session.WaitForText("Quit Back To Main Menu")) << session.ScreenText();
+    EXPECT_EQ(test::ReadFile(run.dir / "x.txt"), "hi\n");
+    session.SendKeys(keys::kEsc);
+    ASSERT_TRUE(session.WaitForText("Look At Message")) << session.ScreenText();
+    session.SendKeys(keys::kEsc);
+    EXPECT_EQ(session.WaitForExit().code, 0);
+}
+
 }  // namespace
 }  // namespace tolma::e2e

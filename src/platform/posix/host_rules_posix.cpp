@@ -39,6 +39,10 @@ bool SlashSwitchOnlyInDosForms() {
     return true;
 }
 
+bool EmptyDecodeDirectoryIsCurrent() {
+    return true;
+}
+
 std::string FindProgram(std::string_view program) {
     std::string given(program);
     // A path is taken as configured: it only has to be there.

@@ -15,6 +15,10 @@ bool SlashSwitchOnlyInDosForms() {
     return false;
 }
 
+bool EmptyDecodeDirectoryIsCurrent() {
+    return false;
+}
+
 std::string FindProgram(std::string_view program) {
     std::string given(program);
     return CanOpenForReading(given) ? given : std::string();
