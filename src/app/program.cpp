@@ -217,11 +217,13 @@ int RunTolma(Backend& backend, Edition edition, const std::vector<std::string>& 
     } catch (const ProgramExit& exit) {
         code = exit.code;
     } catch (const RunTimeError& error) {
+        // The report is written from the cursor on, over whatever showed.
+        console.MarkClosingText();
         ReportRunTimeError(console, error, logDirectory + "ERROR.LOG");
         // A caller must never be told that a failed run succeeded.
         code = (error.number & 0xFF) != 0 ? (error.number & 0xFF) : 1;
     }
-    console.Present();
+    console.Leave();
     return code;
 }
 

@@ -171,6 +171,10 @@ std::size_t LongestName();
 // /C<name>): true where '/' also begins every absolute path (POSIX); on Win32
 // every parameter starting with '/' or '-' is a switch.
 bool SlashSwitchOnlyInDosForms();
+// Whether the UU decode's empty directory answer means the current
+// directory (POSIX: where the user works) rather than the program's own
+// files' directory (Win32, as on DOS).
+bool EmptyDecodeDirectoryIsCurrent();
 // The full path a configured program is run from: a name without a
 // separator is looked up in PATH as a shell would, and where it is on none
 // of its directories, taken in the current directory as before (POSIX); on

@@ -11,6 +11,7 @@
 #include "files/text_file.h"
 #include "platform/host.h"
 #include "uucode/block_io.h"
+#include "uucode/decode_target.h"
 #include "uucode/uu_line.h"
 #include "uucode/uu_progress.h"
 
@@ -122,6 +123,12 @@ void DecodeLines(Console& console, Lines& lines, double size, std::string_view d
     if (IsTheMessage(targetName, message)) return Refuse(console, typed);
     console.WriteLn(std::string(kIndent) + "Decoding to " +
                     NameScreenForm(targetName, console.hostText()));
+    // A target that cannot be made (no such directory, no permission) is
+    // reported and the menu comes back, as after N; it is no run-time error.
+    if (std::optional<std::string> why = WhyTargetCannotBeMade(targetName))
+        return ShowAndWait(
+            console,
+            "Can't create " + NameScreenForm(targetName, console.hostText()) + ": " + *why);
     // A link under the name is replaced itself, never followed.
     const bool link = platform::KindOf(targetName) == platform::EntryKind::Link;
     const bool replacing = link || TargetOpens(targetName);

@@ -51,6 +51,7 @@ class TestBackend : public Backend {
     }
     DateTime Now() override { return clock; }
     std::uint32_t TickCount() override { return ticks; }
+    int ShownRows() override { return shownRows; }
 
     // What a child run does; by default it starts and exits with 0.
     std::function<ChildResult(const ChildRun&)> onRun;
@@ -63,6 +64,8 @@ class TestBackend : public Backend {
     // (a screen cleared after Enter is still seen by the test).
     bool keepShown = false;
     std::string shown;
+    // The rows the user sees (24 on a terminal of 24 rows).
+    int shownRows = 25;
     DateTime clock{1998, 1, 5, 1, 12, 34, 56, 78};
     std::uint32_t ticks = 1000;
 

@@ -1,5 +1,6 @@
 #include "platform/posix/key_decoder.h"
 
+#include <algorithm>
 #include <array>
 
 #include "base/cp437.h"
@@ -153,6 +154,8 @@ DecodedKey DecodeKey(std::string_view bytes, bool timedOut) {
             return DecodeEscape(bytes, timedOut);
         case 0x03:
             return Character(kCtrlBreak, 1);
+        case 0x1A:
+            return Character(kSuspendKey, 1);
         case '\r':
         case '\n':
             return Character(kEnterKey, 1);
@@ -167,6 +170,12 @@ DecodedKey DecodeKey(std::string_view bytes, bool timedOut) {
     }
     if (first < 0x80) return Character(first, 1);
     return DecodeUtf8(bytes, timedOut);
+}
+
+std::string WithoutSuspendKey(std::string_view typed) {
+    std::string kept(typed);
+    kept.erase(std::remove(kept.begin(), kept.end(), '\x1a'), kept.end());
+    return kept;
 }
 
 std::size_t FindCursorReport(std::string_view bytes, std::size_t& length, int& row, int& column) {
