@@ -8,6 +8,7 @@
 #include "files/file_ops.h"
 #include "files/line_start_search.h"
 #include "files/text_file.h"
+#include "pgp/message_body.h"
 #include "platform/host.h"
 
 namespace tolma {
@@ -126,8 +127,14 @@ void FinishRun(RunState& state) {
     console.WriteLn();
 
     std::string_view kludge = state.config.KludgeLine.view();
-    AddKludgeLines(state, kludge == "PID" || kludge == "BOTH", kludge == "TEAR" || kludge == "BOTH",
-                   state.MessageNewline());
+    const bool pid = kludge == "PID" || kludge == "BOTH";
+    const bool tear = kludge == "TEAR" || kludge == "BOTH";
+    // A mail's PID line goes at the top of its body, below the headers,
+    // and the ten lines searched for one are the body's.
+    OnMessageBody(state, [&] {
+        AddKludgeLines(state, pid, tear, state.MessageNewline());
+        return Outcome::Cancelled;
+    });
 }
 
 }  // namespace tolma

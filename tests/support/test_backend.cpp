@@ -28,6 +28,11 @@ int TestBackend::ReadKey() {
 
 ChildResult TestBackend::RunProgram(const std::string& path, const std::vector<std::string>& args,
                                     Screen&) {
+    if (args == std::vector<std::string>{"-kv"}) {
+        listingRuns.push_back(ChildRun{path, args});
+        childText = keyListing;
+        return ChildResult{true, 0, 0};
+    }
     runs.push_back(ChildRun{path, args});
     if (onRun) return onRun(runs.back());
     return ChildResult{true, 0, 0};
