@@ -125,6 +125,15 @@ void FinishRun(RunState& state) {
     console.WriteLn();
     PipeWriteLn(console, console.identity().closingLine);
     console.WriteLn();
+    // A switch run has no menu to show PGP's verdict below: it is the last
+    // word of the run.
+    if (!state.PgpVerdict.empty()) {
+        PipeWrite(console, "|07PGP: |15");
+        console.Write(std::string_view(state.PgpVerdict).substr(0, 75));
+        console.TextColor(7);
+        console.WriteLn();
+        state.PgpVerdict.clear();
+    }
 
     std::string_view kludge = state.config.KludgeLine.view();
     const bool pid = kludge == "PID" || kludge == "BOTH";
