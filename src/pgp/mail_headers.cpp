@@ -79,27 +79,22 @@ std::string UnfoldedValues(std::string_view block, std::string_view field) {
     return values;
 }
 
-std::string Trimmed(std::string_view s) {
-    std::size_t first = s.find_first_not_of(" \t\r\n");
-    if (first == std::string_view::npos) return {};
-    std::size_t last = s.find_last_not_of(" \t\r\n");
-    return std::string(s.substr(first, last - first + 1));
-}
-
 // One address of a list: the bracketed part, or the address with comments
-// and quoted display names left out.
+// and quoted display names left out. An address holds no blank, control
+// character or separator: a stray CR, a blank left by folding, or the rest
+// of a list after an unclosed "<" is no part of it.
 std::string AddressPart(std::string_view item) {
     std::size_t open = item.find('<');
     if (open != std::string_view::npos) {
         std::size_t close = item.find('>', open);
-        return Trimmed(
-            item.substr(open + 1, close == std::string_view::npos ? close : close - open - 1));
+        item = item.substr(open + 1, close == std::string_view::npos ? close : close - open - 1);
     }
     std::string bare;
     int depth = 0;
     for (char c : item) {
         if (c == '(') ++depth;
-        if (depth == 0 && c != ' ' && c != '\t') bare += c;
+        if (depth == 0 && static_cast<unsigned char>(c) > ' ' && c != 127 && c != ',' && c != ';')
+            bare += c;
         if (c == ')' && depth > 0) --depth;
     }
     return bare;
