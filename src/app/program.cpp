@@ -18,6 +18,7 @@
 #include "files/text_file.h"
 #include "files/work_files.h"
 #include "pgp/detect_encrypted.h"
+#include "pgp/message_body.h"
 #include "pgp/message_ops.h"
 #include "platform/host.h"
 
@@ -178,7 +179,12 @@ int ReadCommandLine(RunState& state, const std::vector<std::string>& parameters,
         state.SwitchDone = true;
         return kExitRecoveredText;
     }
-    if (state.config.AutoDetect) DetectEncrypted(state);
+    // The check counts the lines of a mail's body, not its headers.
+    if (state.config.AutoDetect)
+        OnMessageBody(state, [&] {
+            DetectEncrypted(state);
+            return Outcome::Cancelled;
+        });
     return RunSwitch(state);
 }
 

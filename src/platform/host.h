@@ -158,6 +158,18 @@ std::unique_ptr<Backend> CreateConsoleBackend();
 // on Win32.
 const char* PgpProgramName();
 
+// What the host's PGP program can be given. `tailLimit`: the longest
+// command tail, in characters, where the host holds the tail as one short
+// text (a DOS command tail holds 126); 0 where it sets no such limit.
+// `hiddenRecipients`: whether it takes "+hidden=" recipients, whose key IDs
+// are kept out of the message (the PGP 2.x shim over GnuPG on POSIX; PGP
+// 2.x itself cannot).
+struct PgpHostRules {
+    std::size_t tailLimit;
+    bool hiddenRecipients;
+};
+const PgpHostRules& PgpRules();
+
 }  // namespace tolma::platform
 
 namespace tolma::platform {

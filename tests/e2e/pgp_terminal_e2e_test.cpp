@@ -122,7 +122,11 @@ TEST_F(PgpTerminal, ScrollRegionAndOriginModeStayInsidePgpsTerminal) {
     session.SendKeys("\r");
     ASSERT_TRUE(session.WaitForText("View Your Public Keyring")) << session.ScreenText();
     session.WaitForQuiet();
-    EXPECT_EQ(session.ScreenText(), menu);
+    // The menu as it was, with PGP's last line below it until the next key.
+    const std::string screen = session.ScreenText();
+    EXPECT_EQ(screen.substr(0, screen.rfind("PGP: ")),
+              menu.substr(0, menu.rfind('\n', menu.size() - 2) + 1));
+    EXPECT_EQ(screen.substr(screen.rfind("PGP: ")).rfind("PGP: BOTTOM OF THE REGION", 0), 0u);
     // The terminal itself never got the child's modes, and was never asked
     // where its cursor is: every cell is known after PGP.
     EXPECT_EQ(session.Output().find("\x1b[5;10r"), std::string::npos);

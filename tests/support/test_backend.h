@@ -53,6 +53,11 @@ class TestBackend : public Backend {
     std::uint32_t TickCount() override { return ticks; }
     int ShownRows() override { return shownRows; }
 
+    // PGP's key listing ("-kv" alone) is answered apart from the runs that
+    // work on the message: it shows `keyListing` (what LastChildText then
+    // answers) and is recorded in `listingRuns`, not in `runs`.
+    std::vector<std::string> keyListing;
+    std::vector<ChildRun> listingRuns;
     // What a child run does; by default it starts and exits with 0.
     std::function<ChildResult(const ChildRun&)> onRun;
     std::vector<ChildRun> runs;
