@@ -123,7 +123,7 @@ bool MessageWorkFile::MoveIn() {
     }
     holds_ = true;
     messageMode_ = mode;
-    ArmWorkFileGuard(kWorkFile, message);
+    ArmWorkFileGuard(kWorkFile, message, mode);
     return true;
 }
 
