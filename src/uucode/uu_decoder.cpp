@@ -53,7 +53,8 @@ bool MayReplaceTarget(Console& console, const std::string& target) {
 // for writing would be: the new file must not take its place by a rename.
 void RefuseReadOnlyTarget(const std::string& target) {
     if (!FileExists(target)) return;
-    if (!OpenByteFile(target).IsOpen()) ThrowIoError(errno ? errno : EACCES, IoDirection::Write);
+    if (!OpenByteFile(target).IsOpen())
+        ThrowIoError(errno ? errno : EACCES, IoDirection::Write, target);
 }
 
 void ShowAndWait(Console& console, const std::string& text) {
@@ -196,7 +197,7 @@ std::optional<Str255> SafeUuName(std::string_view headerLine) {
 
 std::int64_t FileSizeOf(std::string_view name) {
     File file = OpenByteFile(std::string(name));
-    if (!file.IsOpen()) ThrowIoError(errno ? errno : ENOENT, IoDirection::Read);
+    if (!file.IsOpen()) ThrowIoError(errno ? errno : ENOENT, IoDirection::Read, name);
     return static_cast<std::int64_t>(file.Size());
 }
 
