@@ -19,7 +19,8 @@ file(READ ${src}/CMakeLists.txt lists)
 string(REGEX REPLACE "#[^\n]*" "" lists "${lists}")
 
 # Library folders: tolma_library(name dir). The platform folder is chosen by
-# the build, so both platforms are checked.
+# the build, so every platform is checked: POSIX, Win32 and DOS (whose layer
+# only the DOS tests build so far).
 set(libraries "")
 string(REGEX MATCHALL "tolma_(platform_)?library\\([^)]*\\)" calls "${lists}")
 foreach(call ${calls})
@@ -29,7 +30,7 @@ foreach(call ${calls})
   string(STRIP "${dir}" dir)
   if(dir MATCHES "\\\${TOLMA_PLATFORM}")
     set(dirs "")
-    foreach(platform posix win32)
+    foreach(platform posix win32 dos)
       string(REPLACE "\${TOLMA_PLATFORM}" "${platform}" one "${dir}")
       list(APPEND dirs ${one})
     endforeach()

@@ -1,4 +1,5 @@
-; The memory functions the compiler calls (copies of structs, zeroing),
+; The memory and string functions the compiler and the C++ headers call
+; (copies of structs, zeroing, the lengths and searches of char_traits),
 ; linked into every code segment so each calls its own near copy. With
 ; -mregparm=3 the arguments come in EAX, EDX, ECX; data pointers are
 ; offsets in DGROUP (DS = ES = DGROUP). Each function has its own section,
@@ -73,4 +74,38 @@ bcmp:
 .done:
     pop esi
     pop edi
+    o32 ret
+
+section .text.strlen progbits alloc exec nowrite align=1
+global strlen:function
+strlen:                         ; EAX = text; EAX = its length, up to its NUL
+    push edi
+    mov edi, eax
+    xor eax, eax
+    mov ecx, -1
+    cld
+    a32 repne scasb
+    not ecx
+    dec ecx
+    mov eax, ecx
+    pop edi
+    o32 ret
+
+section .text.memchr progbits alloc exec nowrite align=1
+global memchr:function
+memchr:                         ; EAX = area, DL = byte, ECX = count; EAX = the first place holding it, or 0
+    jecxz .none
+    push edi
+    mov edi, eax
+    mov al, dl
+    cld
+    a32 repne scasb
+    jne .missing
+    lea eax, [edi-1]
+    pop edi
+    o32 ret
+.missing:
+    pop edi
+.none:
+    xor eax, eax
     o32 ret
