@@ -32,6 +32,9 @@ struct RunState {
             MessageLineEnd = FileFirstLineEnd(MessageFileName.str());
         return LineEndBytes(MessageLineEnd);
     }
+    // The name the program was started by, as the usage screen gives it;
+    // empty where the host names it by the edition's own program file.
+    Str255 StartedAs;
     Text<2> Switch;
     bool SwitchDone = false;
     TagState tags;

@@ -43,6 +43,10 @@ bool SlashSwitchOnlyInDosForms() {
     return true;
 }
 
+bool DashHAsksForHelp() {
+    return true;
+}
+
 PathText FindProgram(std::string_view program) {
     // A path is taken as configured: it only has to be there.
     if (program.empty() || program.find('/') != std::string_view::npos)

@@ -20,6 +20,10 @@ bool SlashSwitchOnlyInDosForms() {
     return false;
 }
 
+bool DashHAsksForHelp() {
+    return false;
+}
+
 PathText FindProgram(std::string_view program) {
     return CanOpenForReading(program) ? program : std::string_view();
 }
