@@ -8,6 +8,7 @@
 #include "files/file_ops.h"
 #include "files/line_start_search.h"
 #include "files/text_file.h"
+#include "pgp/message_body.h"
 #include "platform/host.h"
 
 namespace tolma {
@@ -117,10 +118,25 @@ void FinishRun(RunState& state) {
     console.WriteLn();
     PipeWriteLn(console, console.identity().closingLine);
     console.WriteLn();
+    // A switch run has no menu to show PGP's verdict below: it is the last
+    // word of the run.
+    if (!state.PgpVerdict.empty()) {
+        PipeWrite(console, "|07PGP: |15");
+        console.Write(std::string_view(state.PgpVerdict).substr(0, 75));
+        console.TextColor(7);
+        console.WriteLn();
+        state.PgpVerdict.clear();
+    }
 
     std::string_view kludge = state.config.KludgeLine.view();
-    AddKludgeLines(state, kludge == "PID" || kludge == "BOTH", kludge == "TEAR" || kludge == "BOTH",
-                   state.MessageNewline());
+    const bool pid = kludge == "PID" || kludge == "BOTH";
+    const bool tear = kludge == "TEAR" || kludge == "BOTH";
+    // A mail's PID line goes at the top of its body, below the headers,
+    // and the ten lines searched for one are the body's.
+    OnMessageBody(state, [&] {
+        AddKludgeLines(state, pid, tear, state.MessageNewline());
+        return Outcome::Cancelled;
+    });
 }
 
 }  // namespace tolma

@@ -6,6 +6,7 @@
 #include "config/setup_screen.h"
 #include "console/pipe_write.h"
 #include "files/file_ops.h"
+#include "pgp/message_body.h"
 #include "pgp/message_ops.h"
 #include "uucode/uu_menu.h"
 #include "viewer/viewer.h"
@@ -37,11 +38,19 @@ constexpr MenuItem kItems[] = {
 constexpr int kPromptColumn = 27;
 constexpr int kPromptRow = 22;
 
+// Each works on the message's body: a mail's headers stay out of PGP.
+void SignFromMenu(RunState& state) {
+    OnMessageBody(state, [&] { return SignMessageOutcome(state); });
+}
 void EncryptFromMenu(RunState& state) {
-    EncryptMessage(state, kPromptColumn, kPromptRow);
+    OnMessageBody(state, [&] { return EncryptMessageOutcome(state, kPromptColumn, kPromptRow); });
 }
 void EncryptSignFromMenu(RunState& state) {
-    EncryptSignMessage(state, kPromptColumn, kPromptRow);
+    OnMessageBody(state,
+                  [&] { return EncryptSignMessageOutcome(state, kPromptColumn, kPromptRow); });
+}
+void DecryptFromMenu(RunState& state) {
+    OnMessageBody(state, [&] { return DecryptMessageOutcome(state); });
 }
 
 void LookAtMessageIfPresent(RunState& state) {
@@ -64,10 +73,10 @@ void ConfirmKill(RunState& state) {
 }
 
 constexpr MenuAction kActions[] = {
-    {'1', SignMessage, ActionArea::WholeScreen},
+    {'1', SignFromMenu, ActionArea::WholeScreen},
     {'2', EncryptFromMenu, ActionArea::WholeScreen},
     {'3', EncryptSignFromMenu, ActionArea::WholeScreen},
-    {'D', DecryptMessage, ActionArea::WholeScreen},
+    {'D', DecryptFromMenu, ActionArea::WholeScreen},
     {'E', EditMessage, ActionArea::WholeScreen},
     {'K', ConfirmKill, ActionArea::MenuWindow},
     {'L', LookAtMessageIfPresent, ActionArea::MenuWindow},

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "console/frame.h"
+#include "pgp/pgp_verdict.h"
 
 namespace tolma {
 
@@ -38,7 +39,12 @@ void RunMenu(RunState& state, const MenuTable& menu) {
     std::uint8_t key = 0;
     while (key != kEscKey) {
         DrawMenu(state.console, menu.column, menu.items);
+        // PGP's verdict stays on the bottom row until the next key.
+        const bool verdict = !state.PgpVerdict.empty();
+        if (verdict) ShowVerdictRow(state.console, state.PgpVerdict);
+        state.PgpVerdict.clear();
         key = ReadMenuKey(state.console, offered);
+        if (verdict) ClearVerdictRow(state.console);
         Act(state, menu.actions, key);
     }
 }

@@ -19,6 +19,7 @@
 #include "files/text_file.h"
 #include "files/work_files.h"
 #include "pgp/detect_encrypted.h"
+#include "pgp/message_body.h"
 #include "pgp/message_ops.h"
 #include "platform/host.h"
 
@@ -199,7 +200,12 @@ int ReadCommandLine(RunState& state, const std::vector<std::string>& parameters,
         state.SwitchDone = true;
         return kExitRecoveredText;
     }
-    if (state.config.AutoDetect) DetectEncrypted(state);
+    // The check counts the lines of a mail's body, not its headers.
+    if (state.config.AutoDetect)
+        OnMessageBody(state, [&] {
+            DetectEncrypted(state);
+            return Outcome::Cancelled;
+        });
     return RunSwitch(state);
 }
 
@@ -239,11 +245,13 @@ int RunTolma(Backend& backend, Edition edition, const std::vector<std::string>& 
     } catch (const ProgramExit& exit) {
         code = exit.code;
     } catch (const RunTimeError& error) {
+        // The report is written from the cursor on, over whatever showed.
+        console.MarkClosingText();
         ReportRunTimeError(console, error, logDirectory + "ERROR.LOG");
         // A caller must never be told that a failed run succeeded.
         code = (error.number & 0xFF) != 0 ? (error.number & 0xFF) : 1;
     }
-    console.Present();
+    console.Leave();
     return code;
 }
 

@@ -2,6 +2,7 @@
 
 #include "app/edit_cycle.h"
 #include "app/exit_status.h"
+#include "pgp/message_body.h"
 #include "pgp/message_ops.h"
 
 namespace tolma {
@@ -33,17 +34,18 @@ int RunEditSwitch(RunState& state) {
     return EditMessageRanEditor(state) ? 0 : kExitEditorNotStarted;
 }
 int RunSignSwitch(RunState& state) {
-    return SwitchStatus(SignMessageOutcome(state));
+    return SwitchStatus(OnMessageBody(state, [&] { return SignMessageOutcome(state); }));
 }
 int RunDecryptSwitch(RunState& state) {
-    return SwitchStatus(DecryptMessageOutcome(state));
+    return SwitchStatus(OnMessageBody(state, [&] { return DecryptMessageOutcome(state); }));
 }
 // The switches ask for the recipient in the top left corner of the cleared screen.
 int RunEncryptSignSwitch(RunState& state) {
-    return SwitchStatus(EncryptSignMessageOutcome(state, 1, 1));
+    return SwitchStatus(
+        OnMessageBody(state, [&] { return EncryptSignMessageOutcome(state, 1, 1); }));
 }
 int RunEncryptSwitch(RunState& state) {
-    return SwitchStatus(EncryptMessageOutcome(state, 1, 1));
+    return SwitchStatus(OnMessageBody(state, [&] { return EncryptMessageOutcome(state, 1, 1); }));
 }
 
 }  // namespace tolma

@@ -21,6 +21,8 @@ inline constexpr int kCtrlBreak = -1;
 // Scan codes of the keys without a character that the program knows.
 namespace scan {
 inline constexpr std::uint8_t kAltA = 30;
+// Opens the keyring picker on the fields that take a key's name.
+inline constexpr std::uint8_t kF2 = 60;
 inline constexpr std::uint8_t kHome = 71;
 inline constexpr std::uint8_t kUp = 72;
 inline constexpr std::uint8_t kPgUp = 73;

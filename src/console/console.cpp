@@ -7,6 +7,7 @@ namespace tolma {
 void Console::CtrlBreak() {
     while (backend_.KeyPressed())
         if (backend_.ReadKey() == kCtrlBreak) continue;
+    MarkClosingText();
     Model().Write("^C");
     Model().WriteLineEnd();
     backend_.Present(Model());
@@ -47,6 +48,30 @@ ChildResult Console::RunProgram(const std::string& path, const std::vector<std::
 ChildResult Console::RunInScreen(const std::string& path, const std::vector<std::string>& args) {
     backend_.Present(screen_);
     return backend_.RunInScreen(path, args, screen_);
+}
+
+void Console::Leave() {
+    backend_.Present(Model());
+    backend_.Leave(ClosingLines(Model(), closingMarked_));
+}
+
+std::vector<std::string> ClosingLines(const Screen& screen, bool writtenOnly) {
+    std::vector<std::string> lines;
+    for (int row = 1; row <= Screen::kHeight; ++row) {
+        std::string line;
+        for (int column = 1; column <= Screen::kWidth; ++column) {
+            if (!writtenOnly || screen.Written(column, row))
+                line += static_cast<char>(screen.At(column, row).ch);
+            else if (!line.empty())
+                line += ' ';
+        }
+        const std::size_t end = line.find_last_not_of(std::string_view(" \0\xff", 3));
+        line.erase(end == std::string::npos ? 0 : end + 1);
+        if (writtenOnly && lines.empty() && line.empty()) continue;
+        lines.push_back(line);
+    }
+    while (!lines.empty() && lines.back().empty()) lines.pop_back();
+    return lines;
 }
 
 }  // namespace tolma

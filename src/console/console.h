@@ -100,6 +100,20 @@ class Console {
     std::uint32_t TickCount() { return backend_.TickCount(); }
     // Sends what the model holds to the terminal now (at exit, for instance).
     void Present() { backend_.Present(Model()); }
+    // How many of the model's rows the user sees (25, or 24).
+    int ShownRows() { return backend_.ShownRows(); }
+
+    // The way out of the run writes over what the screen shows (Ctrl-Break's
+    // ^C, the run-time error report): only what is written from now on is
+    // its text. Without a mark it is the whole screen, which every other
+    // way out clears first.
+    void MarkClosingText() {
+        closingMarked_ = true;
+        Model().ForgetWritten();
+    }
+    // Ends the run's use of the screen: what the way out wrote is handed to
+    // the backend to stay on the user's screen.
+    void Leave();
 
     // `late` (or nothing) is drawn into the model before every later look at
     // it; its owner clears it before it goes away.
@@ -123,7 +137,15 @@ class Console {
     HostText host_;
     Screen screen_;
     LateDraw* late_ = nullptr;
+    bool closingMarked_ = false;
 };
+
+// What a way out leaves for the user to read: the text of `screen` row by
+// row, trailing blanks and the empty rows at the end cut; with
+// `writtenOnly`, only the cells written since the marks were forgotten
+// (Screen::Written), each row from its first such cell, and no empty rows
+// before the first.
+std::vector<std::string> ClosingLines(const Screen& screen, bool writtenOnly);
 
 // a-z to A-Z only.
 inline char UpCase(char c) {

@@ -41,10 +41,17 @@ void Screen::TextBackground(int background) {
 }
 
 void Screen::ScrollWindowUp() {
+    // A cell's written mark moves with it: what was written since the marks
+    // were forgotten is still that text, a row higher.
     for (int row = window_.top; row < window_.bottom; ++row)
-        for (int col = window_.left; col <= window_.right; ++col) Put(col, row, At(col, row + 1));
-    for (int col = window_.left; col <= window_.right; ++col)
-        Put(col, window_.bottom, Cell{' ', attr_});
+        for (int col = window_.left; col <= window_.right; ++col) {
+            cells_[Index(col, row)] = cells_[Index(col, row + 1)];
+            written_[Index(col, row)] = written_[Index(col, row + 1)];
+        }
+    for (int col = window_.left; col <= window_.right; ++col) {
+        cells_[Index(col, window_.bottom)] = Cell{' ', attr_};
+        written_[Index(col, window_.bottom)] = false;
+    }
 }
 
 void Screen::LineFeed() {

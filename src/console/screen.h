@@ -71,8 +71,10 @@ class Screen {
         written_[Index(column, row)] = true;
     }
     // Whether a cell was written (even with the same content) since
-    // ForgetWritten: after a child program drew on the terminal, only such
-    // cells are sent again, so what the child printed stays until drawn over.
+    // ForgetWritten, the mark moving with the cell when the window scrolls:
+    // after a child program drew on the terminal, only such cells are sent
+    // again, so what the child printed stays until drawn over; at a way out,
+    // only such cells are what it wrote.
     bool Written(int column, int row) const { return written_[Index(column, row)]; }
     void ForgetWritten() { written_.fill(false); }
     int CursorColumn() const { return cursorX_; }

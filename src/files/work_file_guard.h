@@ -9,8 +9,11 @@
 
 namespace tolma {
 
-// Records that `workFile` holds the message whose home is `messageFile`.
-void ArmWorkFileGuard(std::string_view workFile, std::string_view messageFile);
+// Records that `workFile` holds the message whose home is `messageFile`,
+// and the permission bits the message gets back with it (`messageMode`;
+// ~0u: none to give, as on Win32).
+void ArmWorkFileGuard(std::string_view workFile, std::string_view messageFile,
+                      unsigned messageMode = ~0u);
 void DisarmWorkFileGuard();
 
 // Records that `keptFile` holds the message as it came, before a rewrite

@@ -2,11 +2,16 @@
 
 #include <string>
 
+#include "base/keys.h"
 #include "base/text_ops.h"
 #include "console/line_blanks.h"
 #include "console/pipe_write.h"
+#include "console/screen.h"
+#include "console/scroll_field.h"
 #include "files/file_ops.h"
 #include "files/text_file.h"
+#include "pgp/key_picker.h"
+#include "pgp/keyring_read.h"
 #include "pgp/prompts.h"
 #include "pgp/quote_rules.h"
 #include "pgp/run_pgp.h"
@@ -142,9 +147,37 @@ void ViewKeyring(RunState& state) {
     console.ClrScr();
 }
 
+namespace {
+
+// The remove-key prompt: a name of 20 characters, or with F2 the key ID of
+// one key picked from the keyring.
+Str255 AskKeyToRemove(RunState& state) {
+    Console& console = state.console;
+    const ScrollFieldLook look{20, 5, 9, 0xFE};
+    std::string typed;
+    for (;;) {
+        console.GotoXY(21, 22);
+        PipeWrite(console, "|15Enter Name To Remove: ");
+        console.GotoXY(44, 22);
+        PipeWrite(console, "|07[");
+        console.GotoXY(65, 22);
+        PipeWrite(console, "|07]");
+        ScrollFieldAnswer answer = ScrollField(console, look, 20, 45, 22, typed, scan::kF2);
+        if (!answer.byExitKey) return answer.text;
+        typed = answer.text.str();
+        const std::vector<KeyEntry> keys = ReadKeyring(state);
+        const Screen before = console.screen();
+        std::vector<std::size_t> picked = PickKeys(console, keys, "", /*several=*/false);
+        console.screen() = before;
+        if (!picked.empty()) typed = KeyName(keys[picked[0]]);
+    }
+}
+
+}  // namespace
+
 void RemoveKey(RunState& state) {
     Console& console = state.console;
-    Str255 name = AskInBrackets(console, "|15Enter Name To Remove: ", 21, 22, 44, 65, 20);
+    Str255 name = AskKeyToRemove(state);
     if (name.empty()) {
         console.ClrScr();
         return;

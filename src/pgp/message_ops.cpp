@@ -8,7 +8,9 @@
 #include "pgp/message_cycle.h"
 #include "pgp/prompts.h"
 #include "pgp/quote_rules.h"
+#include "pgp/recipients.h"
 #include "pgp/run_pgp.h"
+#include "platform/host.h"
 
 namespace tolma {
 
@@ -23,17 +25,37 @@ PgpTail SignTail(const RunState& state) {
     return tail;
 }
 
-PgpTail EncryptTail(const RunState& state, std::string_view recipient) {
+// Each recipient is its own argument; Bcc recipients are hidden ones.
+PgpTail EncryptTail(const RunState& state, const RecipientList& recipients) {
     PgpTail tail;
-    tail.Word("-eatw").Word(kWorkFile).Name(recipient).Word("-u").Name(state.config.UserName);
+    tail.Word("-eatw").Word(kWorkFile);
+    AddRecipients(tail, recipients, platform::PgpRules().hiddenRecipients);
+    tail.Word("-u").Name(state.config.UserName);
     tail.Word("-o").Word(state.MessageFileName);
     return tail;
 }
 
-PgpTail EncryptSignTail(const RunState& state, std::string_view recipient) {
+// Signs as the configured user, as Encrypt names it: without "-u" PGP
+// signs with its default key, which may be another of the user's keys.
+PgpTail EncryptSignTail(const RunState& state, const RecipientList& recipients) {
     PgpTail tail;
-    tail.Word("-eastw").Word(kWorkFile).Name(recipient).Word("-O").Word(state.MessageFileName);
+    tail.Word("-eastw").Word(kWorkFile);
+    AddRecipients(tail, recipients, platform::PgpRules().hiddenRecipients);
+    tail.Word("-u").Name(state.config.UserName);
+    tail.Word("-O").Word(state.MessageFileName);
     return tail;
+}
+
+// Asks for the recipients and runs the encryption whose tail `build` makes.
+template <typename BuildTail>
+Outcome EncryptTo(RunState& state, int promptColumn, int promptRow, BuildTail build) {
+    RecipientList recipients = AskRecipients(state, promptColumn, promptRow);
+    if (recipients.names.empty()) return Outcome::Cancelled;
+    const PgpTail tail = build(state, recipients);
+    if (!TailFitsHost(state, tail, platform::PgpRules().tailLimit)) return Outcome::NotStarted;
+    Outcome outcome = TransformMessage(state, tail, kLongTail);
+    state.console.ClrScr();
+    return outcome;
 }
 
 PgpTail DecryptTail(const RunState& state) {
@@ -89,19 +111,11 @@ Outcome SignMessageOutcome(RunState& state) {
 }
 
 Outcome EncryptMessageOutcome(RunState& state, int promptColumn, int promptRow) {
-    Str255 recipient = AskRecipient(state, promptColumn, promptRow);
-    if (recipient.empty()) return Outcome::Cancelled;
-    Outcome outcome = TransformMessage(state, EncryptTail(state, recipient), kLongTail);
-    state.console.ClrScr();
-    return outcome;
+    return EncryptTo(state, promptColumn, promptRow, EncryptTail);
 }
 
 Outcome EncryptSignMessageOutcome(RunState& state, int promptColumn, int promptRow) {
-    Str255 recipient = AskRecipient(state, promptColumn, promptRow);
-    if (recipient.empty()) return Outcome::Cancelled;
-    Outcome outcome = TransformMessage(state, EncryptSignTail(state, recipient), kLongTail);
-    state.console.ClrScr();
-    return outcome;
+    return EncryptTo(state, promptColumn, promptRow, EncryptSignTail);
 }
 
 Outcome DecryptAndQuote(RunState& state) {

@@ -7,6 +7,8 @@
 #include "files/bundled_pgp.h"
 #include "files/file_ops.h"
 #include "files/work_file_guard.h"
+#include "pgp/pgp_output.h"
+#include "pgp/pgp_verdict.h"
 #include "platform/host.h"
 
 namespace tolma {
@@ -23,6 +25,24 @@ void DrawSeparatorRow(Console& console) {
 void DrawSeparatorAtRow3(Console& console) {
     console.GotoXY(1, 3);
     DrawSeparatorRow(console);
+}
+
+// PGP's last lines on rows 5 to 24 below the report's three, the reason of
+// the failure among them; the cursor goes back to the report's third row.
+void ShowPgpLastLines(Console& console) {
+    constexpr int kFirstRow = 5, kLastRow = 24;
+    const std::vector<std::string> own = PgpOwnLines(PgpOutputLines(console));
+    std::size_t count = own.size();
+    while (count > 0 && own[count - 1].empty()) --count;
+    const std::size_t rows = kLastRow - kFirstRow + 1;
+    const std::size_t first = count > rows ? count - rows : 0;
+    const int reportRow = console.screen().CursorRow();
+    for (std::size_t i = first; i < count; ++i) {
+        console.GotoXY(1, kFirstRow + static_cast<int>(i - first));
+        PipeWrite(console, "|07");
+        console.Write(std::string_view(own[i]).substr(0, 80));
+    }
+    console.GotoXY(1, reportRow);
 }
 
 }  // namespace
@@ -66,8 +86,12 @@ PgpRun RunPgp(RunState& state, const PgpTail& tail, std::size_t limit,
     // character limit, and a cut message file name would send PGP's output
     // to another file.
     // PgpPath and the names are code page 437; PGP gets the host's form.
-    return PgpRun{console.RunInScreen(HostForm(program, console.hostText()),
-                                      tail.Arguments(console.hostText()))};
+    PgpRun run{console.RunInScreen(HostForm(program, console.hostText()),
+                                   tail.Arguments(console.hostText()))};
+    // What PGP said last is read again where it matters: below the menu,
+    // after a switch run, below the error report.
+    state.PgpVerdict = run.child.started ? PgpVerdictLine(PgpOutputLines(console)) : "";
+    return run;
 }
 
 MessageWorkFile::~MessageWorkFile() {
@@ -107,7 +131,7 @@ bool MessageWorkFile::MoveIn() {
     }
     holds_ = true;
     messageMode_ = mode;
-    ArmWorkFileGuard(kWorkFile, message);
+    ArmWorkFileGuard(kWorkFile, message, mode);
     return true;
 }
 
@@ -166,6 +190,7 @@ void PgpErrorReport(RunState& state, const PgpRun& run, MessageWorkFile* workFil
         // only take the message file's name where that name is free.
         MoveFile(state.edition(), kWorkFile, state.MessageFileName);
     }
+    if (run.child.started) ShowPgpLastLines(console);
     PipeWrite(console, "Press <|15ENTER|07> to return to TOLMA");
     console.WaitForEnter();
     console.ClrScr();

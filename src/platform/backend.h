@@ -64,6 +64,13 @@ class Backend {
     // The character set of the host's text (file contents, names, program
     // arguments), decided once when the backend is made.
     virtual HostText hostText() const { return HostText::Bytes; }
+    // How many of the model's rows the user sees: 25, or 24 on a terminal of
+    // 24 rows (which 24 is the presentation's choice).
+    virtual int ShownRows() { return 25; }
+    // Hands the screen back at the end of the run: the program's own screen
+    // goes, and `closingLines` (code page 437, what the way out wrote for
+    // the user to read) stay on the user's screen in its own colours.
+    virtual void Leave(std::span<const std::string> closingLines) { (void)closingLines; }
 };
 
 }  // namespace tolma

@@ -163,6 +163,18 @@ std::unique_ptr<Backend> CreateConsoleBackend();
 // on Win32.
 const char* PgpProgramName();
 
+// What the host's PGP program can be given. `tailLimit`: the longest
+// command tail, in characters, where the host holds the tail as one short
+// text (a DOS command tail holds 126); 0 where it sets no such limit.
+// `hiddenRecipients`: whether it takes "+hidden=" recipients, whose key IDs
+// are kept out of the message (the PGP 2.x shim over GnuPG on POSIX; PGP
+// 2.x itself cannot).
+struct PgpHostRules {
+    std::size_t tailLimit;
+    bool hiddenRecipients;
+};
+const PgpHostRules& PgpRules();
+
 }  // namespace tolma::platform
 
 namespace tolma::platform {
@@ -179,6 +191,10 @@ bool SlashSwitchOnlyInDosForms();
 // Whether "-h" as the one and only parameter asks for the help that
 // "--help" gives, as POSIX commands take it; on Win32 "-h" is a switch.
 bool DashHAsksForHelp();
+// Whether the UU decode's empty directory answer means the current
+// directory (POSIX: where the user works) rather than the program's own
+// files' directory (Win32, as on DOS).
+bool EmptyDecodeDirectoryIsCurrent();
 // The full path a configured program is run from: a name without a
 // separator is looked up in PATH as a shell would, and where it is on none
 // of its directories, taken in the current directory as before (POSIX); on

@@ -2,6 +2,8 @@
 // by reference, so a test builds a fresh one.
 #pragma once
 
+#include <string>
+
 #include "base/text.h"
 #include "console/console.h"
 #include "files/line_end.h"
@@ -35,6 +37,13 @@ struct RunState {
     // The name the program was started by, as the usage screen gives it;
     // empty where the host names it by the edition's own program file.
     Str255 StartedAs;
+    // The mail header block set aside while an operation works on the
+    // message's body alone (empty when the message has none): the recipient
+    // prompt takes its addresses from it.
+    std::string MessageHeaders;
+    // PGP's last meaningful line of the latest run, shown once below the
+    // menu (or after a switch run) and then emptied.
+    std::string PgpVerdict;
     Text<2> Switch;
     bool SwitchDone = false;
     TagState tags;

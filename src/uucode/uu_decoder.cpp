@@ -11,6 +11,7 @@
 #include "files/text_file.h"
 #include "platform/host.h"
 #include "uucode/block_io.h"
+#include "uucode/decode_target.h"
 #include "uucode/uu_line.h"
 #include "uucode/uu_progress.h"
 
@@ -52,7 +53,8 @@ bool MayReplaceTarget(Console& console, const std::string& target) {
 // for writing would be: the new file must not take its place by a rename.
 void RefuseReadOnlyTarget(const std::string& target) {
     if (!FileExists(target)) return;
-    if (!OpenByteFile(target).IsOpen()) ThrowIoError(errno ? errno : EACCES, IoDirection::Write);
+    if (!OpenByteFile(target).IsOpen())
+        ThrowIoError(errno ? errno : EACCES, IoDirection::Write, target);
 }
 
 void ShowAndWait(Console& console, const std::string& text) {
@@ -122,6 +124,12 @@ void DecodeLines(Console& console, Lines& lines, double size, std::string_view d
     if (IsTheMessage(targetName, message)) return Refuse(console, typed);
     console.WriteLn(std::string(kIndent) + "Decoding to " +
                     NameScreenForm(targetName, console.hostText()));
+    // A target that cannot be made (no such directory, no permission) is
+    // reported and the menu comes back, as after N; it is no run-time error.
+    if (std::optional<std::string> why = WhyTargetCannotBeMade(targetName))
+        return ShowAndWait(
+            console,
+            "Can't create " + NameScreenForm(targetName, console.hostText()) + ": " + *why);
     // A link under the name is replaced itself, never followed.
     const bool link = platform::KindOf(targetName) == platform::EntryKind::Link;
     const bool replacing = link || TargetOpens(targetName);
@@ -189,7 +197,7 @@ std::optional<Str255> SafeUuName(std::string_view headerLine) {
 
 std::int64_t FileSizeOf(std::string_view name) {
     File file = OpenByteFile(std::string(name));
-    if (!file.IsOpen()) ThrowIoError(errno ? errno : ENOENT, IoDirection::Read);
+    if (!file.IsOpen()) ThrowIoError(errno ? errno : ENOENT, IoDirection::Read, name);
     return static_cast<std::int64_t>(file.Size());
 }
 

@@ -1,5 +1,6 @@
 #include "uucode/uu_menu.h"
 
+#include <filesystem>
 #include <string>
 
 #include "base/host_text.h"
@@ -8,6 +9,7 @@
 #include "console/pipe_write.h"
 #include "files/file_ops.h"
 #include "files/own_files_dir.h"
+#include "platform/host.h"
 #include "uucode/uu_decoder.h"
 #include "uucode/uu_encoder.h"
 
@@ -49,6 +51,17 @@ void EncodeEntry(RunState& state) {
     console.Delay(1500);
 }
 
+// Where an empty directory answer decodes to: on POSIX the current
+// directory, where the user works (an installed copy's own directory is a
+// hidden one the user never looks in); elsewhere the program's own files'.
+std::string EmptyAnswerDirectory() {
+    if (!platform::EmptyDecodeDirectoryIsCurrent())
+        return std::string(OwnFilesPlaceOfThisCopy().directory);
+    std::error_code error;
+    const std::filesystem::path current = std::filesystem::current_path(error);
+    return error ? std::string(".") : current.string();
+}
+
 // The scratch file's name is free again when the decode is over, whatever
 // its outcome, as it always was after a decode.
 struct ScratchFileEraser {
@@ -79,8 +92,8 @@ void DecodeEntry(RunState& state) {
     // is the user's own one. A typed one is code page 437 and goes to the
     // host in its form; the header's name is joined to it as the file holds
     // it, since that is the host's already.
-    const std::string directory = typed.empty() ? std::string(OwnFilesPlaceOfThisCopy().directory)
-                                                : HostForm(typed, console.hostText());
+    const std::string directory =
+        typed.empty() ? EmptyAnswerDirectory() : HostForm(typed, console.hostText());
     DecodeMessage(state, size, directory);
 }
 

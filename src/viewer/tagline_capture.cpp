@@ -28,9 +28,9 @@ void DrawBox(Console& console) {
     }
 }
 
-std::optional<Str255> LowestTagline(const ViewTable& table, int top) {
+std::optional<Str255> LowestTagline(const ViewTable& table, int top, int rows) {
     std::optional<Str255> found;
-    for (int i = top; i < top + kViewRows && i < kViewCapacity; ++i)
+    for (int i = top; i < top + rows && i < kViewCapacity; ++i)
         if (auto tagline = TaglineOf(table.ViewLines[i], table.text)) found = tagline;
     return found;
 }
@@ -61,10 +61,10 @@ std::optional<Str255> TaglineOf(std::string_view line, HostText host) {
     return Str255(after.substr(CharacterLength(after, host)));
 }
 
-void CaptureTagline(RunState& state, const ViewTable& table, int top) {
+void CaptureTagline(RunState& state, const ViewTable& table, int top, int rows) {
     if (IsNone(state.config.DefaultTagFile)) return;
     Console& console = state.console;
-    std::optional<Str255> tagline = LowestTagline(table, top);
+    std::optional<Str255> tagline = LowestTagline(table, top, rows);
     console.Window(2, 10, 79, 15);
     console.TextColor(15);
     console.ClrScr();

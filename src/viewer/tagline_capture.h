@@ -17,9 +17,10 @@ namespace tolma {
 // count by the host's character set (`host`).
 std::optional<Str255> TaglineOf(std::string_view line, HostText host);
 
-// Shows the lowest tagline among the 23 lines from `top` in a box over the
-// middle of the screen and appends it to `DefaultTagFile`; does nothing when
-// that is "NONE". Leaves the full screen as text window; the viewer redraws.
-void CaptureTagline(RunState& state, const ViewTable& table, int top);
+// Shows the lowest tagline among the `rows` lines from `top` (the lines on
+// the screen) in a box over the middle of the screen and appends it to
+// `DefaultTagFile`; does nothing when that is "NONE". Leaves the full screen
+// as text window; the viewer redraws.
+void CaptureTagline(RunState& state, const ViewTable& table, int top, int rows = kViewRows);
 
 }  // namespace tolma

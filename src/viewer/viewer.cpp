@@ -8,14 +8,27 @@
 #include "base/text_ops.h"
 #include "platform/host.h"
 #include "viewer/tagline_capture.h"
+#include "viewer/view_columns.h"
 #include "viewer/view_lines.h"
 
 namespace tolma {
 
 namespace {
 
-int LastTop(const ViewTable& table) {
-    return std::max(0, table.ViewLineCount - kViewRows);
+// The message rows between the header and the status row: 23 on a screen
+// the user sees whole, 22 where only 24 of its rows show (the status row
+// then takes the 24th, and the viewer pages by the lines it can show).
+struct Page {
+    int rows = kViewRows;
+    int StatusRow() const { return rows + 2; }
+};
+
+Page PageOf(Console& console) {
+    return {std::min(kViewRows, console.ShownRows() - 2)};
+}
+
+int LastTop(const ViewTable& table, const Page& page) {
+    return std::max(0, table.ViewLineCount - page.rows);
 }
 
 // The message file's own name, upper-cased for the status row.
@@ -25,11 +38,11 @@ Str255 ShownName(std::string_view messageFileName) {
     return UpperCase(messageFileName);
 }
 
-// Writes text that names the message file (its host name) on the bottom row
-// without reaching its last cell, where a write would scroll the whole
-// screen.
-void WriteBottomRow(Console& console, int column, const std::string& text) {
-    console.GotoXY(column, 25);
+// Writes text that names the message file (its host name) on the status
+// row without reaching its last cell, where a write on the bottom row would
+// scroll the whole screen.
+void WriteStatusRow(Console& console, const Page& page, int column, const std::string& text) {
+    console.GotoXY(column, page.StatusRow());
     const std::string cells = NameScreenForm(text, console.hostText());
     console.Write(std::string_view(cells).substr(0, static_cast<std::size_t>(80 - column)));
 }
@@ -45,7 +58,7 @@ ViewTitles MessageTitles(const RunState& state) {
 }
 
 void DrawHeaderAndStatus(RunState& state, const ViewTitles& titles, const ViewTable& table,
-                         int top) {
+                         const Page& page, int top) {
     Console& console = state.console;
     console.TextColor(15);
     console.TextBackground(1);
@@ -54,17 +67,17 @@ void DrawHeaderAndStatus(RunState& state, const ViewTitles& titles, const ViewTa
     console.Write(" TOLMA");
     console.GotoXY(80 - static_cast<int>(titles.header.size()), 1);
     console.Write(titles.header);
-    console.GotoXY(1, 25);
+    console.GotoXY(1, page.StatusRow());
     console.ClrEol();
     const std::string count = std::to_string(table.ViewLineCount);
-    WriteBottomRow(
-        console, 1,
+    WriteStatusRow(
+        console, page, 1,
         " " + titles.source + (table.ViewComplete ? ", " : ", First ") + count + " Lines");
     const std::string shown =
-        top + kViewRows > table.ViewLineCount
+        top + page.rows > table.ViewLineCount
             ? "Viewing Lines: 1 - " + count
-            : "Viewing Lines: " + std::to_string(top + 1) + " - " + std::to_string(top + kViewRows);
-    WriteBottomRow(console, 56, shown);
+            : "Viewing Lines: " + std::to_string(top + 1) + " - " + std::to_string(top + page.rows);
+    WriteStatusRow(console, page, 56, shown);
 }
 
 int LineColour(std::string_view line) {
@@ -75,9 +88,9 @@ int LineColour(std::string_view line) {
     return colour;
 }
 
-void DrawPage(Console& console, const ViewTable& table, int top) {
+void DrawPage(Console& console, const ViewTable& table, const Page& page, int top) {
     console.TextBackground(0);
-    for (int k = 0; k < kViewRows; ++k) {
+    for (int k = 0; k < page.rows; ++k) {
         const int i = top + k;
         console.GotoXY(1, 2 + k);
         console.ClrEol();
@@ -85,22 +98,28 @@ void DrawPage(Console& console, const ViewTable& table, int top) {
         const std::string cells =
             i < kViewCapacity ? ScreenForm(table.ViewLines[i], table.text) : std::string();
         console.TextColor(LineColour(cells));
-        if (i < table.ViewLineCount) console.Write(cells);
+        if (i < table.ViewLineCount) console.Write(ViewRowCells(cells, table.ViewLineCut[i]));
+    }
+    // The rows below a shorter page's status row stay empty.
+    for (int row = page.StatusRow() + 1; row <= 25; ++row) {
+        console.GotoXY(1, row);
+        console.TextColor(7);
+        console.ClrEol();
     }
 }
 
 // The new top for a scan code, or the same top when the key changes nothing.
-int Scroll(const ViewTable& table, int top, std::uint8_t scanCode) {
-    const int last = LastTop(table);
+int Scroll(const ViewTable& table, const Page& page, int top, std::uint8_t scanCode) {
+    const int last = LastTop(table, page);
     switch (scanCode) {
         case scan::kHome:
             return 0;
         case scan::kEnd:
             return last;
         case scan::kPgUp:
-            return top > 0 ? top - kViewRows : top;
+            return top > 0 ? top - page.rows : top;
         case scan::kPgDn:
-            return top < last ? top + kViewRows : top;
+            return top < last ? top + page.rows : top;
         case scan::kUp:
             return top > 0 ? top - 1 : top;
         case scan::kDown:
@@ -124,22 +143,25 @@ void KeyLoop(RunState& state, const ViewTitles& titles, const ViewTable& table) 
     int top = 0;
     bool redraw = true;
     for (;;) {
+        // The rows shown are asked each time: the window may have changed.
+        const Page page = PageOf(console);
+        top = std::clamp(top, 0, LastTop(table, page));
         if (redraw) {
-            DrawHeaderAndStatus(state, titles, table, top);
-            DrawPage(console, table, top);
+            DrawHeaderAndStatus(state, titles, table, page, top);
+            DrawPage(console, table, page, top);
         }
         const int read = ReadViewerKey(console);
         if (read < 0) return;
         const std::uint8_t code = static_cast<std::uint8_t>(read);
         const bool navigation = code == scan::kHome || code == scan::kEnd || code == scan::kPgUp ||
                                 code == scan::kPgDn || code == scan::kUp || code == scan::kDown;
-        const int next = Scroll(table, top, code);
+        const int next = Scroll(table, page, top, code);
         // A navigation key that moves nothing leaves the screen alone; any
         // other key without a character draws it again.
         redraw = !navigation || next != top;
-        if (code == scan::kAltA) CaptureTagline(state, table, top);
+        if (code == scan::kAltA) CaptureTagline(state, table, top, page.rows);
         // A page step can overshoot either end.
-        top = std::clamp(next, 0, LastTop(table));
+        top = std::clamp(next, 0, LastTop(table, page));
     }
 }
 

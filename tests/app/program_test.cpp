@@ -7,6 +7,7 @@
 
 #include <filesystem>
 
+#include "app/kludge_lines.h"
 #include "base/run_time_error.h"
 #include "support/scratch_dir.h"
 #include "support/test_backend.h"
@@ -196,9 +197,17 @@ TEST(Program, ANameLongerThanTheHostAllowsEndsTheRunAndCreatesNothing) {
     while (longest.size() + 201 <= 4081) longest += "/" + std::string(200, 'n');
     longest += "/" + std::string(4081 - longest.size() - 1, 'n');
     {
+        // The longest taken is a message every rewrite can work on: its
+        // scratch file beside it still fits.
         test::TestRun run;
         EXPECT_FALSE(TakeParameters(run.state, {longest}).has_value());
         EXPECT_EQ(run.state.MessageFileName.view(), longest);
+        std::filesystem::create_directories(std::filesystem::path(longest).parent_path());
+        test::WriteFile(longest, "Hi\r\n");
+        InsertPidLine(run.state);
+        EXPECT_EQ(test::ReadFile(longest), "\x01TAG: TOLMA v1.20\r\nHi\r\n");
+        std::filesystem::remove_all("d");
+        ::mkdir("d", 0700);
     }
     const std::string onePart = "d/" + std::string(256, 'n');
     struct Case {

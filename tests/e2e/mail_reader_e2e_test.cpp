@@ -28,6 +28,9 @@ constexpr const char* kBody =
     "Gr\xC3\xBC\xC3\x9F"
     "e, \xE6\x9D\xB1\xE4\xBA\xAC\n";
 constexpr int kPgpMs = 30000;
+constexpr const char* kBob = "Bob Example <bob@example.invalid>";
+constexpr const char* kDave = "Dave Example <dave@example.invalid>";
+constexpr const char* kCarol = "Carol Example <carol@example.invalid>";
 
 bool Installed(const std::string& program) {
     int status = -1;
@@ -49,17 +52,30 @@ class MailReader : public ::testing::TestWithParam<const char*> {
         Capture("sh '" + SourceDir() + "/tools/demo_gnupg.sh' '" + gnupg_ + "' '" + kUserId + "'",
                 &status);
         ASSERT_EQ(status, 0) << "the demo GnuPG home could not be made";
+        // The people mail goes to, each with a key pair in the same home so
+        // that gpg can show who may decrypt; Carol also in a home of her own.
+        for (const char* person : {kBob, kDave, kCarol}) {
+            Capture(
+                "sh '" + SourceDir() + "/tools/demo_gnupg.sh' '" + gnupg_ + "' '" + person + "'",
+                &status);
+            ASSERT_EQ(status, 0) << person;
+        }
+        carolHome_ = dir_ / "carol";
+        fs::create_directory(carolHome_);
+        fs::permissions(carolHome_, fs::perms::owner_all);
+        Capture("GNUPGHOME='" + gnupg_ +
+                    "' gpg --batch --pinentry-mode loopback --passphrase '' "
+                    "--export-secret-keys carol@example.invalid | "
+                    "GNUPGHOME='" +
+                    carolHome_ + "' gpg --batch --import 2>/dev/null",
+                &status);
+        ASSERT_EQ(status, 0) << "Carol's home could not be made";
         for (const char* d : {"home", "bin", "tmp", "sent", "pgp2"}) fs::create_directory(dir_ / d);
         fs::create_symlink(SourceDir() + "/tools/pgp2/pgp", dir_ / "pgp2/pgp");
         // The editor TOLMA runs is a bare name, found in PATH.
         WriteScript(dir_ / "bin/fill-in", std::string("printf '") + kBody + "' >> \"$1\"\n");
         WriteScript(dir_ / "bin/fake-sendmail", "cat > '" + (dir_ / "sent") + "/mail.$$'\n");
-        ConfigRecord config = test::QuietConfig();
-        config.UserName = "TOLMA DEMO";
-        config.PgpPath = dir_ / "pgp2/";
-        config.EditorPath = "fill-in";
-        config.AutoDetect = true;
-        test::WriteConfigFile(dir_ / "tolma.cfg", config);
+        WriteConfig("TOLMA DEMO");
         test::WriteFile(dir_ / "home/mbox", "");
         // No wrapper: the mail reader starts TOLMA itself, on its own
         // absolute temporary path. Headers stay out of the file TOLMA signs:
@@ -67,7 +83,9 @@ class MailReader : public ::testing::TestWithParam<const char*> {
         test::WriteFile(dir_ / "home/muttrc",
                         "set editor=\"" + TolmaBinary() + " %s /E -C" + (dir_ / "tolma.cfg") +
                             "\"\n"
-                            "set edit_headers=no\n"
+                            "set edit_headers=" +
+                            std::string(EditHeaders()) +
+                            "\n"
                             "set sendmail=\"" +
                             (dir_ / "bin/fake-sendmail") +
                             "\"\n"
@@ -89,6 +107,42 @@ class MailReader : public ::testing::TestWithParam<const char*> {
 
     void TearDown() override {
         Capture("GNUPGHOME='" + gnupg_ + "' gpgconf --kill gpg-agent 2>/dev/null");
+        Capture("GNUPGHOME='" + carolHome_ + "' gpgconf --kill gpg-agent 2>/dev/null");
+    }
+
+    virtual const char* EditHeaders() const { return "no"; }
+
+    void WriteConfig(const char* userName) {
+        ConfigRecord config = test::QuietConfig();
+        config.UserName = userName;
+        config.PgpPath = dir_ / "pgp2/";
+        config.EditorPath = "fill-in";
+        config.AutoDetect = true;
+        test::WriteConfigFile(dir_ / "tolma.cfg", config);
+    }
+
+    // The key IDs a message was encrypted to, as gpg lists its packets.
+    std::string EncryptedTo(const std::string& file) {
+        int status = -1;
+        std::string packets = Gpg("--list-packets '" + file + "'", &status);
+        std::string ids;
+        for (std::size_t at = packets.find(":pubkey enc packet:"); at != std::string::npos;
+             at = packets.find(":pubkey enc packet:", at + 1)) {
+            std::size_t id = packets.find("keyid ", at);
+            ids += packets.substr(id + 6, 16) + " ";
+        }
+        return ids;
+    }
+
+    // The encryption subkey ID of a person's key.
+    std::string SubkeyOf(const std::string& email) {
+        int status = -1;
+        std::string listing = Gpg("--with-colons --list-keys '" + email + "'", &status);
+        std::size_t sub = listing.find("\nsub:");
+        if (sub == std::string::npos) return "?";
+        std::size_t field = sub + 1;
+        for (int i = 0; i < 4; ++i) field = listing.find(':', field) + 1;
+        return listing.substr(field, 16);
     }
 
     PtyOptions Reader(std::vector<std::string> arguments) {
@@ -113,18 +167,20 @@ class MailReader : public ::testing::TestWithParam<const char*> {
         return mails;
     }
 
-    // What the mail reader handed TOLMA, as it is now.
+    // What the mail reader handed TOLMA, as it is now: the reader's
+    // temporary files together (with edit_headers it keeps a second one).
     std::string MessageFile() {
         // While PGP runs the file is TOLMA's work file, so it may go at any
         // moment.
         std::error_code error;
+        std::string text;
         for (const auto& entry : fs::directory_iterator(dir_ / "tmp", error)) {
             try {
-                if (entry.is_regular_file(error)) return test::ReadFile(entry.path());
+                if (entry.is_regular_file(error)) text += test::ReadFile(entry.path());
             } catch (const std::exception&) {
             }
         }
-        return "";
+        return text;
     }
 
     // Answers the reader's confirmation of the recipient, when it asks.
@@ -172,7 +228,7 @@ class MailReader : public ::testing::TestWithParam<const char*> {
     }
 
     test::ScratchDir dir_;
-    std::string gnupg_;
+    std::string gnupg_, carolHome_;
 };
 
 TEST_P(MailReader, ASignedMailVerifiesAndKeepsItsUtf8BodyWithoutCr) {
@@ -248,23 +304,146 @@ TEST_P(MailReader, AReplyToAnEncryptedMailQuotesItsDecryptedText) {
         << text;
 }
 
+// mutt's edit_headers: the file TOLMA gets begins with the mail's headers,
+// which stay out of PGP and come back as they were.
+class MailWithHeaders : public MailReader {
+  protected:
+    const char* EditHeaders() const override { return "yes"; }
+};
+
+TEST_P(MailWithHeaders, ASignedMailKeepsItsHeadersAndVerifies) {
+    PtySession session(Reader({"-s", "Hello", "bob@example.invalid"}));
+    ConfirmRecipient(session);
+    SignAndLeave(session);
+    Send(session);
+    EXPECT_TRUE(session.WaitForExit(10000).finished) << session.ScreenText();
+
+    std::vector<std::string> mails = Sent();
+    ASSERT_EQ(mails.size(), 1u);
+    const std::string& mail = mails[0];
+    for (const char* header :
+         {"From: Demo <demo@example.invalid>", "To: bob@example.invalid", "Subject: Hello"})
+        EXPECT_NE(mail.find(std::string("\n") + header), std::string::npos) << header << mail;
+    const std::string body = Body(mail);
+    EXPECT_EQ(body.rfind("-----BEGIN PGP SIGNED MESSAGE-----", 0), 0u) << mail;
+    EXPECT_EQ(body.find("Subject:"), std::string::npos) << mail;
+    test::WriteFile(dir_ / "body.asc", body);
+    int status = -1;
+    Gpg("--verify '" + (dir_ / "body.asc") + "'", &status);
+    EXPECT_EQ(status, 0) << mail;
+    EXPECT_EQ(Gpg("--decrypt '" + (dir_ / "body.asc") + "'", &status), kBody);
+}
+
+TEST_P(MailWithHeaders, AnEncryptedMailGoesToToAndCcAndHidesBcc) {
+    PtySession session(Reader({"-s", "Plans", "-c", "dave@example.invalid", "-b",
+                               "carol@example.invalid", "bob@example.invalid"}));
+    ConfirmRecipient(session);
+    ASSERT_TRUE(session.WaitForText("Key Management", 10000)) << session.ScreenText();
+    session.SendKeys("2");
+    // The field starts with the To and Cc addresses; Bcc is shown apart.
+    ASSERT_TRUE(session.WaitForText("Hidden recipients (Bcc): carol@example.invalid", 10000))
+        << session.ScreenText();
+    session.SendKeys("\r");
+    ASSERT_TRUE(session.WaitUntil(
+        [&] { return MessageFile().find("BEGIN PGP MESSAGE") != std::string::npos; }, kPgpMs))
+        << session.ScreenText();
+    ASSERT_TRUE(session.WaitForText("Key Management", kPgpMs)) << session.ScreenText();
+    session.SendKeys(keys::kEsc);
+    Send(session);
+    EXPECT_TRUE(session.WaitForExit(10000).finished) << session.ScreenText();
+
+    std::vector<std::string> mails = Sent();
+    ASSERT_EQ(mails.size(), 1u);
+    const std::string& mail = mails[0];
+    EXPECT_NE(mail.find("\nSubject: Plans"), std::string::npos) << mail;
+    test::WriteFile(dir_ / "body.asc", Body(mail));
+    const std::string to = EncryptedTo(dir_ / "body.asc");
+    EXPECT_NE(to.find(SubkeyOf("bob@example.invalid")), std::string::npos) << to;
+    EXPECT_NE(to.find(SubkeyOf("dave@example.invalid")), std::string::npos) << to;
+    // Carol's key ID is nowhere in the message: a hidden recipient's is 0.
+    EXPECT_EQ(to.find(SubkeyOf("carol@example.invalid")), std::string::npos) << to;
+    EXPECT_NE(to.find("0000000000000000"), std::string::npos) << to;
+    int status = -1;
+    std::string text = Gpg("--decrypt '" + (dir_ / "body.asc") + "'", &status);
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(text, kBody);
+    // Carol, with her key alone, still reads it.
+    text = Capture("GNUPGHOME='" + carolHome_ + "' gpg --batch --decrypt '" + (dir_ / "body.asc") +
+                       "' 2>/dev/null",
+                   &status);
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(text, kBody);
+}
+
+TEST_P(MailWithHeaders, EncryptAndSignSignsAsTheConfiguredUser) {
+    // Four secret keys in the home: GnuPG's default is another one.
+    WriteConfig("Dave Example");
+    PtySession session(Reader({"-s", "Signed", "bob@example.invalid"}));
+    ConfirmRecipient(session);
+    ASSERT_TRUE(session.WaitForText("Key Management", 10000)) << session.ScreenText();
+    session.SendKeys("3");
+    ASSERT_TRUE(session.WaitForText("Enter Recipients Name:", 10000)) << session.ScreenText();
+    session.SendKeys("\r");
+    ASSERT_TRUE(session.WaitUntil(
+        [&] { return MessageFile().find("BEGIN PGP MESSAGE") != std::string::npos; }, kPgpMs))
+        << session.ScreenText();
+    ASSERT_TRUE(session.WaitForText("Key Management", kPgpMs)) << session.ScreenText();
+    session.SendKeys(keys::kEsc);
+    Send(session);
+    EXPECT_TRUE(session.WaitForExit(10000).finished) << session.ScreenText();
+    std::vector<std::string> mails = Sent();
+    ASSERT_EQ(mails.size(), 1u);
+    test::WriteFile(dir_ / "body.asc", Body(mails[0]));
+    int status = -1;
+    std::string verdict = Capture("GNUPGHOME='" + gnupg_ + "' gpg --batch --decrypt '" +
+                                      (dir_ / "body.asc") + "' 2>&1 >/dev/null",
+                                  &status);
+    EXPECT_EQ(status, 0) << verdict;
+    EXPECT_NE(verdict.find("Good signature from \"Dave Example"), std::string::npos) << verdict;
+}
+
+INSTANTIATE_TEST_SUITE_P(Debian, MailWithHeaders, ::testing::Values("mutt", "neomutt"),
+                         [](const auto& info) { return std::string(info.param); });
+
 // The wrapper for readers that cannot pass a switch: a /N run that did not
 // encrypt ends with its own status and the message is not handed on.
 class MailWrapper : public MailReader {};
 
 TEST_P(MailWrapper, SendsOnlyWhatWasEncrypted) {
+    // Clears the recipient field (its text scrolls, so End first).
+    const std::string clear = std::string(keys::kEnd) + std::string(60, '\x7f');
     const struct {
-        const char* recipient;
-        bool pgpReports;  // PGP's failure report waits for Enter
+        const char* name;
+        std::string keys;   // typed at the recipient prompt
+        const char* shown;  // what the prompt then says (nullptr: nothing)
+        std::string after;  // typed after that
         int status;
+        std::vector<const char*> readers;  // whose keys the sent mail is for
     } cases[] = {
-        {"nobody@nowhere.invalid", true, 73},
-        {"", false, 75},
-        {"tolma demo", false, 0},
+        // A name with no key is found out before PGP runs; emptied, the
+        // prompt cancels.
+        {"no key",
+         "nobody@nowhere.invalid\r",
+         "No key matches \"nobody@nowhere.invalid\"",
+         clear + "\r",
+         75,
+         {}},
+        // One that matches several keys opens the picker on them; left with
+        // Esc, the name comes back for correction.
+        {"several keys", "example\r", "of 4 keys", std::string(keys::kEsc), 75, {}},
+        {"empty", "\r", nullptr, "", 75, {}},
+        {"one key", "tolma demo\r", nullptr, "", 0, {"demo@example.invalid"}},
+        // F2 opens the keyring; Space marks Bob and Dave, Enter fills them in.
+        {"picked",
+         std::string(keys::kF2),
+         "Public keyring",
+         std::string(keys::kDown) + " " + std::string(keys::kDown) + " \r\r",
+         0,
+         {"bob@example.invalid", "dave@example.invalid"}},
     };
     const std::string text = "Dear Bob,\nthe plans are ready.\n";
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.recipient);
+        SCOPED_TRACE(c.name);
         for (const auto& entry : fs::directory_iterator(dir_ / "sent")) fs::remove(entry.path());
         test::WriteFile(dir_ / "msg.txt", text);
         PtyOptions options = Reader({});
@@ -275,10 +454,14 @@ TEST_P(MailWrapper, SendsOnlyWhatWasEncrypted) {
         options.environment.push_back({"TOLMA_CONFIG", dir_ / "tolma.cfg"});
         PtySession session(options);
         ASSERT_TRUE(session.WaitForText("Enter Recipients Name:", 10000)) << session.ScreenText();
-        session.SendKeys(std::string(c.recipient) + "\r");
-        if (c.pgpReports) {
-            ASSERT_TRUE(session.WaitForText("PGP Reported error", kPgpMs)) << session.ScreenText();
-            session.SendKeys("\r");
+        session.SendKeys(c.keys);
+        if (c.shown) {
+            ASSERT_TRUE(session.WaitForText(c.shown, kPgpMs)) << session.ScreenText();
+        }
+        session.SendKeys(c.after);
+        if (c.name == std::string("several keys")) {
+            ASSERT_TRUE(session.WaitForText("matches 4 keys", kPgpMs)) << session.ScreenText();
+            session.SendKeys(clear + "\r");
         }
         ExitStatus end = session.WaitForExit(kPgpMs);
         ASSERT_TRUE(end.finished) << session.ScreenText();
@@ -292,6 +475,10 @@ TEST_P(MailWrapper, SendsOnlyWhatWasEncrypted) {
         ASSERT_EQ(mails.size(), 1u);
         EXPECT_EQ(mails[0].rfind("-----BEGIN PGP MESSAGE-----", 0), 0u) << mails[0];
         test::WriteFile(dir_ / "sent.asc", mails[0]);
+        const std::string to = EncryptedTo(dir_ / "sent.asc");
+        for (const char* reader : c.readers)
+            EXPECT_NE(to.find(SubkeyOf(reader)), std::string::npos) << reader << " " << to;
+        EXPECT_EQ(to.size(), 17 * c.readers.size()) << to;
         int status = -1;
         EXPECT_EQ(Gpg("--decrypt '" + (dir_ / "sent.asc") + "'", &status), text);
         EXPECT_EQ(status, 0);

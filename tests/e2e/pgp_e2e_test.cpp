@@ -127,9 +127,9 @@ TEST_F(PgpEndToEnd, EncryptAndSignThenDecryptSwitchQuotesTheText) {
     EXPECT_EQ(status, 0) << Message();
     PtySession session(Options({"msg.txt", "/D"}));
     ASSERT_EQ(session.WaitForExit(30000).code, 0) << session.ScreenText();
-    // GnuPG wrote the encrypted message with LF line ends, so the quoted
-    // text the /D run writes into it has LF too.
-    EXPECT_EQ(Message(), " > Dear Bob,\n > the plans are ready.\n");
+    // GnuPG wrote the encrypted message with LF line ends, which took the
+    // message's own CR LF; the quoted text the /D run writes keeps them.
+    EXPECT_EQ(Message(), " > Dear Bob,\r\n > the plans are ready.\r\n");
     EXPECT_FALSE(test::Exists(dir_ / "TOLMA.TMP"));
 }
 
@@ -208,7 +208,12 @@ TEST_F(PgpEndToEnd, SignThenDecryptAndTheVerdictCanBeReadAgain) {
         [&] { return MessageIfThere() == " > Dear Bob,\r\n > the plans are ready.\r\n"; }, 30000))
         << MessageIfThere() << session.ScreenText();
     ASSERT_TRUE(session.WaitForText("Key Management", 30000)) << session.ScreenText();
-    EXPECT_EQ(session.ScreenText().find("Good signature"), std::string::npos);
+    // PGP's verdict stands on the bottom row, with the hint that P shows
+    // the whole output.
+    const std::string screen = session.ScreenText();
+    const std::string bottom = screen.substr(screen.rfind("\nPGP: ") + 1);
+    EXPECT_EQ(bottom.rfind("PGP: gpg: Good signature from", 0), 0u) << screen;
+    EXPECT_NE(bottom.find("P shows it all"), std::string::npos) << screen;
     session.SendKeys("p");
     ASSERT_TRUE(session.WaitForText("Viewing PGP Output")) << session.ScreenText();
     EXPECT_NE(
@@ -264,8 +269,11 @@ TEST_F(PgpEndToEnd, TypedRecipientReachesTheRealChildAsOneArgument) {
     session.SendKeys("x\" -o y; touch z\r");
     // The fake ends well without a result: nothing was encrypted.
     ASSERT_EQ(session.WaitForExit(10000).code, 76) << session.ScreenText();
-    EXPECT_EQ(test::ReadFile(dir_ / "pgp.log"),
-              "-eatw\nTOLMA.TMP\nx\" -o y; touch z\n-u\nTOLMA DEMO\n-o\nmsg.txt\n<end>\n");
+    // First the keyring listing (the fake lists no key, so PGP decides);
+    // the semicolon separates two recipients, each one argument.
+    EXPECT_EQ(
+        test::ReadFile(dir_ / "pgp.log"),
+        "-kv\n<end>\n-eatw\nTOLMA.TMP\nx\" -o y\ntouch z\n-u\nTOLMA DEMO\n-o\nmsg.txt\n<end>\n");
     EXPECT_FALSE(test::Exists(dir_ / "y"));
     EXPECT_FALSE(test::Exists(dir_ / "z"));
     // The fake wrote nothing and ended well: the message is kept.
@@ -346,8 +354,11 @@ TEST_F(PgpEndToEnd, TypedAndConfiguredNamesReachPgpInTheLocalesForm) {
         const char* locale;
         const char* log;
     } cases[] = {
-        {"C.UTF-8", "-eatw\nTOLMA.TMP\nJ\xC3\xBCrgen \n-u\nM\xC3\xBCller\n-o\nmsg.txt\n<end>\n"},
-        {"C", "-eatw\nTOLMA.TMP\nJrgen \n-u\nM\x81ller\n-o\nmsg.txt\n<end>\n"},
+        // After the keyring listing; the blank the dropped character leaves
+        // is no part of the name.
+        {"C.UTF-8",
+         "-kv\n<end>\n-eatw\nTOLMA.TMP\nJ\xC3\xBCrgen\n-u\nM\xC3\xBCller\n-o\nmsg.txt\n<end>\n"},
+        {"C", "-kv\n<end>\n-eatw\nTOLMA.TMP\nJrgen\n-u\nM\x81ller\n-o\nmsg.txt\n<end>\n"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.locale);

@@ -122,7 +122,11 @@ TEST_F(PgpTerminal, ScrollRegionAndOriginModeStayInsidePgpsTerminal) {
     session.SendKeys("\r");
     ASSERT_TRUE(session.WaitForText("View Your Public Keyring")) << session.ScreenText();
     session.WaitForQuiet();
-    EXPECT_EQ(session.ScreenText(), menu);
+    // The menu as it was, with PGP's last line below it until the next key.
+    const std::string screen = session.ScreenText();
+    EXPECT_EQ(screen.substr(0, screen.rfind("PGP: ")),
+              menu.substr(0, menu.rfind('\n', menu.size() - 2) + 1));
+    EXPECT_EQ(screen.substr(screen.rfind("PGP: ")).rfind("PGP: BOTTOM OF THE REGION", 0), 0u);
     // The terminal itself never got the child's modes, and was never asked
     // where its cursor is: every cell is known after PGP.
     EXPECT_EQ(session.Output().find("\x1b[5;10r"), std::string::npos);
@@ -245,7 +249,7 @@ TEST_F(PgpTerminal, ResizeSmallerAndBackDuringTheMenuAndTheViewer) {
     PtySession session(Options());
     ASSERT_TRUE(session.WaitForText("Key Management")) << session.ScreenText();
     session.Resize(60, 20);
-    ASSERT_TRUE(session.WaitForText("TOLMA needs 80 x 25; the terminal is 60 x 20."))
+    ASSERT_TRUE(session.WaitForText("TOLMA needs 80 x 24; the terminal is 60 x 20."))
         << session.ScreenText();
     // A key typed meanwhile waits for the program.
     session.SendKeys("m");
@@ -260,10 +264,11 @@ TEST_F(PgpTerminal, ResizeSmallerAndBackDuringTheMenuAndTheViewer) {
     session.Resize(79, 25);
     ASSERT_TRUE(session.WaitForText("the terminal is 79 x 25.")) << session.ScreenText();
     EXPECT_EQ(session.ScreenText().find("Viewing Message"), std::string::npos);
-    // Larger than needed is as good as 80 x 25: drawn again at once.
+    // Larger than needed is as good as 80 x 25: drawn again at once, in the
+    // middle of the terminal.
     session.Resize(100, 30);
     ASSERT_TRUE(session.WaitForText("Viewing Message")) << session.ScreenText();
-    EXPECT_EQ(Trimmed(session.RowText(2)), "Dear Bob,");
+    EXPECT_EQ(session.Text(1, 4, 19), std::string(10, ' ') + "Dear Bob,");
     EXPECT_EQ(session.ScreenText().find("TOLMA needs"), std::string::npos);
     session.SendKeys(keys::kEsc);
     ASSERT_TRUE(session.WaitForText("Look At Message")) << session.ScreenText();

@@ -93,9 +93,12 @@ TEST(Spine, UsageScreenShowsItsTextsInColourAndEndsWithOne) {
         ASSERT_TRUE(status.finished);
         EXPECT_TRUE(status.exited);
         EXPECT_EQ(status.code, 1);
-        // The usage stays on the normal screen, the cursor below it.
-        EXPECT_EQ(session.Output().find("\x1b[?1049h"), std::string::npos);
-        EXPECT_EQ(session.Output().find("\x1b[?47h"), std::string::npos);
+        // The usage was drawn on the alternate screen and stays, as text in
+        // the terminal's own colours, on the user's screen, the cursor below.
+        EXPECT_NE(session.Output().find("\x1b[?1049h"), std::string::npos);
+        EXPECT_NE(session.Output().rfind("\x1b[?1049l"), std::string::npos);
+        EXPECT_EQ(Row(session, 2), "Usage: " + exe + " <name of message file> [switch]");
+        EXPECT_EQ(session.CellForeground(1, 2), -1);
         EXPECT_EQ(session.CursorRow(), 17);
         EXPECT_EQ(session.CursorColumn(), 1);
         EXPECT_TRUE(session.CursorVisible());
@@ -165,8 +168,9 @@ TEST(Spine, CtrlCAtAPromptEndsWith255AndRestoresTheTerminal) {
     ASSERT_TRUE(status.finished);
     EXPECT_TRUE(status.exited);
     EXPECT_EQ(status.code, 255);
-    EXPECT_EQ(Row(session, 3), "Press <ENTER> To Continue..^C");
-    EXPECT_EQ(session.CursorRow(), 4);
+    // The program's screen goes; the ^C stays on the user's screen.
+    EXPECT_EQ(Row(session, 1), "^C");
+    EXPECT_EQ(session.CursorRow(), 2);
     ExpectTerminalRestored(session);
 }
 
@@ -189,7 +193,7 @@ TEST(Spine, TerminationSignalsRestoreTheTerminal) {
 }
 
 TEST(Spine, TooSmallATerminalGetsAClearMessage) {
-    const struct { int columns, rows; } sizes[] = {{79, 25}, {80, 24}};
+    const struct { int columns, rows; } sizes[] = {{79, 25}, {80, 23}};
     for (const auto& size : sizes) {
         SCOPED_TRACE(std::to_string(size.columns) + "x" + std::to_string(size.rows));
         ScratchDir dir;
@@ -200,7 +204,7 @@ TEST(Spine, TooSmallATerminalGetsAClearMessage) {
         ExitStatus status = session.WaitForExit();
         ASSERT_TRUE(status.finished);
         EXPECT_EQ(status.code, 1);
-        EXPECT_NE(session.ScreenText().find("TOLMA needs at least 80 x 25"), std::string::npos)
+        EXPECT_NE(session.ScreenText().find("TOLMA needs at least 80 x 24"), std::string::npos)
             << session.ScreenText();
         ExpectTerminalRestored(session);
         EXPECT_FALSE(std::filesystem::exists(dir / "msg.txt"));
@@ -265,9 +269,12 @@ TEST(Spine, RunTimeErrorIsLoggedBesideTheProgramAndEndsNonzero) {
     ASSERT_TRUE(status.finished) << session.ScreenText();
     EXPECT_TRUE(status.exited);
     EXPECT_EQ(status.code, 101) << session.ScreenText();
-    EXPECT_NE(session.ScreenText().find("A RunTime Error Has Occured - Program Halted!"),
-              std::string::npos)
+    // The report alone stays on the user's screen, without the menu's frame.
+    EXPECT_EQ(Row(session, 1), "A RunTime Error Has Occured - Program Halted!")
         << session.ScreenText();
+    EXPECT_EQ(Row(session, 3), "Error Details:");
+    EXPECT_EQ(session.ScreenText().find("\u2580"), std::string::npos) << session.ScreenText();
+    EXPECT_EQ(session.CellForeground(1, 1), -1);
     ExpectTerminalRestored(session);
 
     // The message is as it was, and nothing is left beside it.

@@ -31,23 +31,24 @@ TEST(TerminalBackend, ChildRunsKeysAndTheWayOut) {
     ASSERT_TRUE(session.WaitForText("READY")) << session.ScreenText();
     auto results = ReadResults(resultsPath);
 
-    // The child ran in the terminal's normal mode, printed at the model's
-    // cursor; the cursor was read back from the terminal after it.
+    // The child ran in the terminal's normal mode on the user's screen (the
+    // program's own is the alternate one), printed where the user's cursor
+    // was; the cursor was read back from the terminal after it.
     std::ifstream childSettings(resultsPath + ".child");
     std::string childTermios;
     std::getline(childSettings, childTermios);
     EXPECT_EQ(childTermios, results["before"]);
-    EXPECT_EQ(results["run1"], "started:1 status:3 error:0 cursor:10,10");
-    // The screen is drawn anew after the child: what it printed is gone,
-    // and the next write lands where the child left the cursor.
-    EXPECT_EQ(session.Text(5, 10, 6), "     X");
-    EXPECT_EQ(session.CellForeground(10, 10), 12);
-    EXPECT_EQ(session.Text(1, 1, 5), "Probe");
+    EXPECT_EQ(results["run1"], "started:1 status:3 error:0 cursor:6,1");
+    // The program's screen is drawn anew after the child: what it printed
+    // is not on it, and the next write lands where the child left the cursor.
+    EXPECT_EQ(session.Text(1, 1, 6), "ProbeX");
+    EXPECT_EQ(session.CellForeground(6, 1), 12);
     EXPECT_EQ(session.CellForeground(1, 1), 14);
 
-    EXPECT_EQ(results["run2"], "started:0 status:0 error:2 cursor:11,10");
-    EXPECT_EQ(results["run3"], "started:0 status:0 error:5 cursor:11,10");
-    EXPECT_EQ(results["run4"], "started:1 status:265 error:0 cursor:11,10");
+    // The user's screen keeps its cursor after CHILD for the later runs.
+    EXPECT_EQ(results["run2"], "started:0 status:0 error:2 cursor:6,1");
+    EXPECT_EQ(results["run3"], "started:0 status:0 error:5 cursor:6,1");
+    EXPECT_EQ(results["run4"], "started:1 status:265 error:0 cursor:6,1");
     // A bell written to the screen rings the terminal's bell. It follows
     // READY on the screen and may reach the terminal in a later read.
     session.WaitUntil([&] { return session.Bells() > 0; }, 2000);
@@ -64,6 +65,8 @@ TEST(TerminalBackend, ChildRunsKeysAndTheWayOut) {
     ExitStatus status = session.WaitForExit();
     ASSERT_TRUE(status.finished);
     EXPECT_EQ(status.code, 0);
+    // The closing line stays on the user's screen, after the child's text.
+    EXPECT_EQ(session.Text(1, 1, 9), "CHILDDONE");
     results = ReadResults(resultsPath);
     EXPECT_EQ(results["keys"], "0 72 27 0 30 130 -1 0 81 113 ");
     EXPECT_EQ(results["pressed"], "0");

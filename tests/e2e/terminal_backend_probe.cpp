@@ -94,6 +94,8 @@ int Probe(const std::string& resultsPath, const std::string& self) {
     screen.GotoXY(1, 21);
     screen.Write("DONE");
     backend->Present(screen);
+    const std::string closing[] = {"DONE"};
+    backend->Leave(closing);
     results << "end\n";
     return 0;
 }

@@ -322,6 +322,9 @@ std::vector<Scenario> Scenarios() {
             {"Kill Message", "\x1b"},
             {"Press <ENTER>", "\r"},
         };
+        // A target the system refuses to make (no permission) is reported
+        // on the screen and the UU menu comes back, the old file kept.
+        decode.silentAllowed = true;
         all.push_back(decode);
     }
 

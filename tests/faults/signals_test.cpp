@@ -8,6 +8,7 @@
 // program had ended.
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -150,6 +151,8 @@ TEST_P(Signals, LeaveTheMessageWholeAndTheTerminalRestored) {
     const SignalCase& c = GetParam();
     Plan plan = MakePlan(c);
     Layout layout = PrepareLayout(plan.scenario, 0);
+    struct stat before {};
+    ASSERT_EQ(::stat(layout.Work("MSG.TXT").c_str(), &before), 0);
 
     PtyRequest request;
     request.argv.push_back(ProgramIn(layout, plan.scenario.program));
@@ -199,6 +202,13 @@ TEST_P(Signals, LeaveTheMessageWholeAndTheTerminalRestored) {
         << "the message holds " << message->size() << " bytes, neither the " << plan.old.size()
         << " old ones nor the " << plan.result.size() << " new ones";
     EXPECT_FALSE(Exists(layout.Work("TOLMA.TMP"))) << "a work file was left";
+    // The work file holds the message owner-only; what comes back from it
+    // has the message's own bits again.
+    struct stat after {};
+    if (c.operation != Operation::StartUpDecrypt && *message == plan.old &&
+        ::stat(layout.Work("MSG.TXT").c_str(), &after) == 0) {
+        EXPECT_EQ(after.st_mode & 07777, before.st_mode & 07777) << "the message's mode changed";
+    }
     EXPECT_NE(ReadIfExists(layout.Work("pgp.ended")), std::optional<std::string>("orphan"))
         << "PGP went on writing after the program had ended";
     EXPECT_TRUE(result.termiosRestored) << "the terminal was left in raw mode";

@@ -24,8 +24,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (key.status == tolma::DecodedKey::Status::Key) {
             bool character = key.character >= 1 && key.character <= 255;
             bool extended = key.character == 0 && key.scanCode > 0 && key.scanCode < 256;
-            if (!character && !extended && key.character != tolma::kCtrlBreak)
-                tolma::fuzz::Broken("not a DOS key");
+            // Ctrl-Z is the backend's own: it stops the job, the program
+            // never reads it.
+            bool backendKey =
+                key.character == tolma::kCtrlBreak || key.character == tolma::kSuspendKey;
+            if (!character && !extended && !backendKey) tolma::fuzz::Broken("not a DOS key");
         }
         at += key.length;
     }

@@ -68,9 +68,10 @@ TEST(FakePgp, TypedNamesReachPgpAsExactlyOneArgumentEach) {
     f.t.state.config.UserName = "ME\" -o pwned; touch x";
     f.t.backend.Type("bob\" -o stray; ls\r");
     EncryptMessage(f.t.state, 27, 22);
+    // The semicolon separates two recipients, each one argument.
     EXPECT_EQ(
         f.Log(),
-        "-eatw\nTOLMA.TMP\nbob\" -o stray; ls\n-u\nME\" -o pwned; touch x\n-o\nMSG.TXT\n<end>\n");
+        "-eatw\nTOLMA.TMP\nbob\" -o stray\nls\n-u\nME\" -o pwned; touch x\n-o\nMSG.TXT\n<end>\n");
     EXPECT_FALSE(Exists("stray"));
     EXPECT_FALSE(Exists("pwned"));
     EXPECT_FALSE(Exists("x"));

@@ -33,10 +33,12 @@ TEST(HostTextPgp, TypedRecipientAndConfiguredUserReachPgpInTheHostsForm) {
         const char* recipient;  // the argument PGP gets
         const char* user;
     } cases[] = {
-        {HostText::Utf8, "J\x81rgen ", "J\xC3\xBCrgen ", "M\xC3\xBCller"},
+        // The blank the dropped character leaves at the end goes: blanks
+        // around a recipient's name are not part of it.
+        {HostText::Utf8, "J\x81rgen", "J\xC3\xBCrgen", "M\xC3\xBCller"},
         // Today's bytes: the field takes no code above 126, the record's
         // bytes pass as they are.
-        {HostText::Bytes, "Jrgen ", "Jrgen ", "M\x81ller"},
+        {HostText::Bytes, "Jrgen", "Jrgen", "M\x81ller"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.host == HostText::Utf8 ? "UTF-8" : "bytes");

@@ -193,12 +193,12 @@ TEST(AskRecipient, EmptyAnswerRunsNothingAndTouchesNoFile) {
     }
 }
 
-TEST(AskRecipient, TakesAtMostTwentyCharactersAsTyped) {
+TEST(AskRecipient, ALongNameReachesPgpWholeAsTyped) {
     PgpFixture f;
-    f.t.backend.Type("abcdefghij KLMNOPQRSTUVWXYZ\r");
+    f.t.backend.Type("abcdefghij KLMNOPQRSTUVWXYZ@example.invalid\r");
     EncryptMessage(f.t.state, 1, 1);
     ASSERT_EQ(f.t.backend.runs.size(), 1u);
-    EXPECT_EQ(f.t.backend.runs[0].args[2], "abcdefghij KLMNOPQRS");
+    EXPECT_EQ(f.t.backend.runs[0].args[2], "abcdefghij KLMNOPQRSTUVWXYZ@example.invalid");
 }
 
 TEST(AskRecipient, NamesThatLookLikeOptionsStayOneArgument) {
@@ -207,8 +207,9 @@ TEST(AskRecipient, NamesThatLookLikeOptionsStayOneArgument) {
     f.t.backend.Type("a\" -o b; c \"d\r");
     EncryptMessage(f.t.state, 1, 1);
     ASSERT_EQ(f.t.backend.runs.size(), 1u);
+    // The semicolon separates two recipients; each stays one argument.
     const std::vector<std::string> args = {
-        "-eatw", "TOLMA.TMP", "a\" -o b; c \"d", "-u", "x\" -o /tmp/evil; rm", "-o", kMessage};
+        "-eatw", "TOLMA.TMP", "a\" -o b", "c \"d", "-u", "x\" -o /tmp/evil; rm", "-o", kMessage};
     EXPECT_EQ(f.t.backend.runs[0].args, args);
 }
 

@@ -37,8 +37,9 @@ TEST(RunPgp, EachOperationShowsAndRunsItsCommandLine) {
         {"EncryptSignMessage",
          "Alice B\r",
          [](RunState& s) { EncryptSignMessage(s, 27, 22); },
-         "/opt/pgp/pgp -eastw TOLMA.TMP \"Alice B\" -O MSG.TXT",
-         {"-eastw", "TOLMA.TMP", "Alice B", "-O", "MSG.TXT"}},
+         // It signs as the configured user, as Encrypt names it.
+         "/opt/pgp/pgp -eastw TOLMA.TMP \"Alice B\" -u \"JOHN DOE\" -O MSG.TXT",
+         {"-eastw", "TOLMA.TMP", "Alice B", "-u", "JOHN DOE", "-O", "MSG.TXT"}},
         {"DecryptMessage",
          "",
          [](RunState& s) { DecryptMessage(s); },

@@ -58,6 +58,10 @@ TEST(KeyDecoder, TerminalSequencesGiveDosKeys) {
         {"vt220 end", "\x1b[4~", {0, 79}},
         {"vt220 page up", "\x1b[5~", {0, 73}},
         {"vt220 page down", "\x1b[6~", {0, 81}},
+        // F2 opens the keyring picker: xterm, VT220/rxvt, Linux console
+        {"xterm F2", "\x1bOQ", {0, 60}},
+        {"vt220 F2", "\x1b[12~", {0, 60}},
+        {"linux F2", "\x1b[[B", {0, 60}},
         {"rxvt home", "\x1b[7~", {0, 71}},
         {"rxvt end", "\x1b[8~", {0, 79}},
         {"alt-a",

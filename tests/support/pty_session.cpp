@@ -300,6 +300,10 @@ PtySession::PtySession(const PtyOptions& options)
     vterm_output_set_callback(vt_, PtySessionCallbacks::Output, this);
     screen_ = vterm_obtain_screen(vt_);
     vterm_screen_set_callbacks(screen_, &screenCallbacks, this);
+    // A full-screen program's alternate screen is a screen of its own, as
+    // on a real terminal: what it leaves on the user's screen is what a
+    // test reads after its end.
+    vterm_screen_enable_altscreen(screen_, 1);
     vterm_screen_reset(screen_, 1);
 }
 

@@ -65,6 +65,7 @@ inline constexpr std::string_view kPgUp = "\x1b[5~";
 inline constexpr std::string_view kPgDn = "\x1b[6~";
 inline constexpr std::string_view kIns = "\x1b[2~";
 inline constexpr std::string_view kDel = "\x1b[3~";
+inline constexpr std::string_view kF2 = "\x1bOQ";
 inline constexpr std::string_view kAltA =
     "\x1b"
     "a";

@@ -28,6 +28,11 @@ int TestBackend::ReadKey() {
 
 ChildResult TestBackend::RunProgram(std::string_view path, std::span<const std::string> args,
                                     Screen&) {
+    if (args.size() == 1 && args[0] == "-kv") {
+        listingRuns.push_back(ChildRun{std::string(path), {args.begin(), args.end()}});
+        childText = keyListing;
+        return ChildResult{true, 0, 0};
+    }
     runs.push_back(ChildRun{std::string(path), {args.begin(), args.end()}});
     if (onRun) return onRun(runs.back());
     return ChildResult{true, 0, 0};

@@ -51,7 +51,13 @@ class TestBackend : public Backend {
     }
     DateTime Now() override { return clock; }
     std::uint32_t TickCount() override { return ticks; }
+    int ShownRows() override { return shownRows; }
 
+    // PGP's key listing ("-kv" alone) is answered apart from the runs that
+    // work on the message: it shows `keyListing` (what LastChildText then
+    // answers) and is recorded in `listingRuns`, not in `runs`.
+    std::vector<std::string> keyListing;
+    std::vector<ChildRun> listingRuns;
     // What a child run does; by default it starts and exits with 0.
     std::function<ChildResult(const ChildRun&)> onRun;
     std::vector<ChildRun> runs;
@@ -63,6 +69,8 @@ class TestBackend : public Backend {
     // (a screen cleared after Enter is still seen by the test).
     bool keepShown = false;
     std::string shown;
+    // The rows the user sees (24 on a terminal of 24 rows).
+    int shownRows = 25;
     DateTime clock{1998, 1, 5, 1, 12, 34, 56, 78};
     std::uint32_t ticks = 1000;
 

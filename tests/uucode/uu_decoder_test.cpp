@@ -110,10 +110,11 @@ TEST(UuDecoder, DirectoryWithOrWithoutTrailingSeparator) {
     }
 }
 
-TEST(UuDecoder, EmptyDirectoryAnswerDecodesIntoTheProgramsDirectory) {
+// On POSIX an empty answer is the current directory, where the user works.
+TEST(UuDecoder, EmptyDirectoryAnswerDecodesIntoTheCurrentDirectory) {
     DecodeRun run;
     const std::string name = "tolma-uu-empty-answer-" + std::to_string(::getpid()) + ".bin";
-    const std::string target = ProgramDir().str() + name;
+    const std::string target = std::filesystem::current_path().string() + "/" + name;
     run.Message(Lines({"begin 644 " + name, "#0V%T", "`", "end"}));
     run.Decode("");
     EXPECT_EQ(test::ReadFile(target), "Cat");
@@ -325,12 +326,14 @@ TEST(UuDecoder, MissingMessageFileIsReportedAndNoScratchFileMade) {
     EXPECT_FALSE(test::Exists(kScratchFile));
 }
 
-TEST(UuDecoder, ScratchFileGoesEvenWhenTheTargetCannotBeMade) {
+TEST(UuDecoder, ATargetThatCannotBeMadeIsReportedAndTheScratchFileGoes) {
     DecodeRun run;
     run.Message(Lines(kCatBlock));
     run.backend.Type("D");
     run.backend.Type(run.dir / "no-such-dir\r");
-    EXPECT_THROW(UuMenu(run.state), RunTimeError);
+    // Reported, and the menu comes back (Esc leaves it).
+    run.Menu();
+    EXPECT_NE(run.backend.Showing("Can't create"), nullptr);
     EXPECT_FALSE(test::Exists(kScratchFile));
 }
 

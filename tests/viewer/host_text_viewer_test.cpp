@@ -92,8 +92,9 @@ const MessageCase kMessages[] = {
      "e"},
     {"invalid sequences", "a\x80 \xC3( \xED\xA0\x80", "a\x80 \xC3( \xED\xA0\x80",
      "a\x80 \xC3( \xED\xA0\x80"},
-    {"wide character at the 80-cell cut", k79 + "\xE6\x9D\xB1", k79, k79 + "\xE6"},
-    {"two-byte character at the 80-cell cut", k79 + "\xC3\xBC\xC3\xBC", k79 + "\x81", k79 + "\xC3"},
+    // A line that goes on past the 80th cell shows the mark there.
+    {"wide character at the 80-cell cut", k79 + "\xE6\x9D\xB1", k79 + "\xAF", k79 + "\xAF"},
+    {"two-byte character at the 80-cell cut", k79 + "\xC3\xBC\xC3\xBC", k79 + "\xAF", k79 + "\xAF"},
 };
 
 TEST(HostTextViewer, MessageLinesShowOneCharacterPerCell) {

@@ -134,14 +134,55 @@ TEST(Viewer, HeaderRowAndColours) {
     EXPECT_EQ(s.At(1, 10).attr & 0x70, 0);
 }
 
-TEST(Viewer, LongLineShowsItsFirst80Characters) {
+// A tab reaches the next multiple of 8 columns; a line that goes on past the
+// 80th column shows the mark in its last cell, one that ends there does not.
+TEST(Viewer, TabsAdvanceToTheirStopAndACutLineShowsTheMark) {
     ViewerRun run;
     std::string longLine;
     for (int i = 0; i < 120; ++i) longLine += static_cast<char>('A' + i % 26);
-    run.Message({longLine, "next"});
+    const std::string exact(80, 'x');
+    run.Message({longLine, "next", "a\tb\tc", "1234567\t8", std::string(76, 'y') + "\tz", exact,
+                 "\t\t\t\t\t\t\t\t\t\tq", "> quoted\ttext"});
     run.View();
-    EXPECT_EQ(run.Row(2), longLine.substr(0, 80));
+    EXPECT_EQ(run.Row(2), longLine.substr(0, 79) + "\xAF");
     EXPECT_EQ(Trimmed(run.Row(3)), "next");
+    EXPECT_EQ(Trimmed(run.Row(4)), "a       b       c");
+    EXPECT_EQ(Trimmed(run.Row(5)), "1234567 8");
+    EXPECT_EQ(run.Row(6), std::string(76, 'y') + "   \xAF");
+    EXPECT_EQ(run.Row(7), exact);
+    EXPECT_EQ(run.Row(8), std::string(79, ' ') + "\xAF");
+    EXPECT_EQ(Trimmed(run.Row(9)), "> quoted        text");
+    EXPECT_EQ(run.backend.shown.At(1, 9).attr & 0x0F, 15);
+}
+
+// Where the user sees 24 rows the viewer pages by the 22 lines between its
+// header and its status row, which moves to row 24; row 25 stays empty.
+TEST(Viewer, OnTwentyFourRowsItPagesByTwentyTwoLines) {
+    const struct {
+        std::vector<int> scans;
+        const char* viewing;
+        const char* firstRow;
+    } cases[] = {
+        {{}, "Viewing Lines: 1 - 22", "Line 1"},
+        {{kPgDn}, "Viewing Lines: 23 - 44", "Line 23"},
+        {{kEnd}, "Viewing Lines: 79 - 100", "Line 79"},
+        {{kEnd, kPgUp}, "Viewing Lines: 57 - 78", "Line 57"},
+        {{kDown, kDown}, "Viewing Lines: 3 - 24", "Line 3"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.viewing);
+        ViewerRun run;
+        run.backend.shownRows = 24;
+        run.Numbered(100);
+        for (int scan : c.scans) run.backend.Extended(scan);
+        run.View();
+        EXPECT_EQ(Trimmed(run.Row(24).substr(55, 24)), c.viewing);
+        EXPECT_EQ(Trimmed(run.Row(24).substr(0, 40)), " Message File: MSG00001.TXT, 100 Lines");
+        EXPECT_EQ(run.backend.shown.At(1, 24).attr, 0x1F);
+        EXPECT_EQ(Trimmed(run.Row(2)), c.firstRow);
+        EXPECT_EQ(Trimmed(run.Row(25)), "");
+        EXPECT_EQ(run.backend.shown.At(1, 25).attr & 0x70, 0);
+    }
 }
 
 TEST(Viewer, KeysThatChangeNothingDoNotRedraw) {

@@ -63,6 +63,10 @@ int ListKeys() {
 }
 
 int main(int argc, char** argv) {
+    // -kv: the keyring listing an encryption reads first to check its
+    // recipients; listing no key lets every name pass, and it is not
+    // logged, so the log holds the runs that work on the message.
+    if (argc == 2 && std::strcmp(argv[1], "-kv") == 0) return 0;
     LogCommandLine(argc, argv);
     if (argc == 2 && std::strcmp(argv[1], "-kvm") == 0) return ListKeys();
     const char* output = nullptr;

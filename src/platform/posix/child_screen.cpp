@@ -195,8 +195,8 @@ std::size_t IncompleteUtf8Tail(const std::string& bytes) {
 
 }  // namespace
 
-ChildScreen::ChildScreen(bool utf8) : utf8_(utf8) {
-    vt_ = vterm_new(Screen::kHeight, Screen::kWidth);
+ChildScreen::ChildScreen(bool utf8, int rows) : rows_(rows), utf8_(utf8) {
+    vt_ = vterm_new(rows_, Screen::kWidth);
     vterm_set_utf8(vt_, utf8_ ? 1 : 0);
     vterm_output_set_callback(vt_, ChildScreenCallbacks::Output, this);
     screen_ = vterm_obtain_screen(vt_);
@@ -214,7 +214,7 @@ ChildScreen::~ChildScreen() {
 void ChildScreen::Prime(const Screen& screen) {
     std::string bytes = "\x1b[0m";
     int pen = -1;
-    for (int row = 1; row <= Screen::kHeight; ++row) {
+    for (int row = 1; row <= rows_; ++row) {
         AppendMove(bytes, 1, row);
         for (int column = 1; column <= Screen::kWidth; ++column) {
             const Cell& cell = screen.At(column, row);
@@ -297,7 +297,7 @@ void ChildScreen::Type(std::string_view typed) {
 }
 
 void ChildScreen::CopyInto(Screen& screen) {
-    for (int row = 1; row <= Screen::kHeight; ++row) {
+    for (int row = 1; row <= rows_; ++row) {
         for (int column = 1; column <= Screen::kWidth; ++column) {
             VTermScreenCell cell{};
             vterm_screen_get_cell(screen_, VTermPos{row - 1, column - 1}, &cell);
@@ -328,7 +328,7 @@ std::string ChildScreen::RowText(int row) const {
 std::vector<std::string> ChildScreen::Lines() const {
     std::vector<std::string> lines(scrolledAway_.begin(), scrolledAway_.end());
     std::vector<std::string> rows;
-    for (int row = 1; row <= Screen::kHeight; ++row) rows.push_back(RowText(row));
+    for (int row = 1; row <= rows_; ++row) rows.push_back(RowText(row));
     while (!rows.empty() && rows.back().empty()) rows.pop_back();
     lines.insert(lines.end(), rows.begin(), rows.end());
     if (lines.size() > kKeptLines)

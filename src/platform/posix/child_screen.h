@@ -27,8 +27,9 @@ class ChildScreen {
     static constexpr std::size_t kKeptLines = 700;
 
     // `utf8`: how the child's output is to be read, as the user's locale
-    // says (the child inherits it).
-    explicit ChildScreen(bool utf8);
+    // says (the child inherits it). `rows`: the model's rows the child's
+    // terminal has, from the first (24 where the user sees 24).
+    explicit ChildScreen(bool utf8, int rows = 25);
     ~ChildScreen();
     ChildScreen(const ChildScreen&) = delete;
     ChildScreen& operator=(const ChildScreen&) = delete;
@@ -67,6 +68,7 @@ class ChildScreen {
     // Keeps a line of the run, the newest kKeptLines in all.
     void Keep(std::string line);
 
+    int rows_;
     VTerm* vt_ = nullptr;
     VTermScreen* screen_ = nullptr;
     bool utf8_;

@@ -47,6 +47,10 @@ bool DashHAsksForHelp() {
     return true;
 }
 
+bool EmptyDecodeDirectoryIsCurrent() {
+    return true;
+}
+
 PathText FindProgram(std::string_view program) {
     // A path is taken as configured: it only has to be there.
     if (program.empty() || program.find('/') != std::string_view::npos)

@@ -1,5 +1,6 @@
 #include "platform/posix/key_decoder.h"
 
+#include <algorithm>
 #include <array>
 
 #include "base/cp437.h"
@@ -32,7 +33,7 @@ struct CsiKey {
     char final;
     int scanCode;
 };
-constexpr std::array<CsiKey, 14> kCsiKeys = {{
+constexpr std::array<CsiKey, 15> kCsiKeys = {{
     {"", 'A', scan::kUp},
     {"", 'B', scan::kDown},
     {"", 'C', scan::kRight},
@@ -47,6 +48,7 @@ constexpr std::array<CsiKey, 14> kCsiKeys = {{
     {"3", '~', scan::kDel},
     {"5", '~', scan::kPgUp},
     {"6", '~', scan::kPgDn},
+    {"12", '~', scan::kF2},  // VT220, rxvt
 }};
 
 // SS3 sequences: "ESC O" + one byte, sent by xterm in application cursor
@@ -55,13 +57,14 @@ struct Ss3Key {
     char final;
     int scanCode;
 };
-constexpr std::array<Ss3Key, 6> kSs3Keys = {{
+constexpr std::array<Ss3Key, 7> kSs3Keys = {{
     {'A', scan::kUp},
     {'B', scan::kDown},
     {'C', scan::kRight},
     {'D', scan::kLeft},
     {'H', scan::kHome},
     {'F', scan::kEnd},
+    {'Q', scan::kF2},  // xterm's F2
 }};
 
 bool IsCsiParameter(unsigned char c) {
@@ -75,7 +78,10 @@ DecodedKey DecodeCsi(std::string_view bytes) {
     // bytes starts with ESC [
     if (bytes.size() == 2) return Partial();
     // The Linux console's function keys: ESC [ [ A to E.
-    if (bytes[2] == '[') return bytes.size() < 4 ? Partial() : Drop(4);
+    if (bytes[2] == '[') {
+        if (bytes.size() < 4) return Partial();
+        return bytes[3] == 'B' ? Extended(scan::kF2, 4) : Drop(4);
+    }
     std::size_t i = 2;
     while (i < bytes.size() && IsCsiParameter(static_cast<unsigned char>(bytes[i]))) ++i;
     if (i == bytes.size()) return Partial();
@@ -153,6 +159,8 @@ DecodedKey DecodeKey(std::string_view bytes, bool timedOut) {
             return DecodeEscape(bytes, timedOut);
         case 0x03:
             return Character(kCtrlBreak, 1);
+        case 0x1A:
+            return Character(kSuspendKey, 1);
         case '\r':
         case '\n':
             return Character(kEnterKey, 1);
@@ -167,6 +175,12 @@ DecodedKey DecodeKey(std::string_view bytes, bool timedOut) {
     }
     if (first < 0x80) return Character(first, 1);
     return DecodeUtf8(bytes, timedOut);
+}
+
+std::string WithoutSuspendKey(std::string_view typed) {
+    std::string kept(typed);
+    kept.erase(std::remove(kept.begin(), kept.end(), '\x1a'), kept.end());
+    return kept;
 }
 
 std::size_t FindCursorReport(std::string_view bytes, std::size_t& length, int& row, int& column) {

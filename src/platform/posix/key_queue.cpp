@@ -39,6 +39,12 @@ int KeyQueue::TakeKey() {
     return key;
 }
 
+bool KeyQueue::TakeSuspendKey() {
+    if (keys_.empty() || keys_.front() != kSuspendKey) return false;
+    keys_.pop_front();
+    return true;
+}
+
 int KeyQueue::MsUntilSettled(std::uint32_t nowMs) const {
     if (bytes_.empty()) return -1;
     std::uint32_t waited = nowMs - lastByteMs_;

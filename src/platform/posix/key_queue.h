@@ -21,6 +21,8 @@ class KeyQueue {
     void Settle(std::uint32_t nowMs);
 
     bool HasKey() const { return !keys_.empty(); }
+    // Takes a Ctrl-Z (kSuspendKey) that is the next key; false otherwise.
+    bool TakeSuspendKey();
     // The next key byte; only when HasKey().
     int TakeKey();
     // True while bytes wait that make no whole key yet.

@@ -12,6 +12,8 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <memory>
 
 #include "base/run_time_error.h"
@@ -60,11 +62,12 @@ constexpr char kResetAfterChild[] = "\x1b[r\x1b[?6l\x1b[0m\x1b(B\x0f\x1b>\x1b[?1
     throw ProgramExit{kNoScreenExitCode};
 }
 
-// Whether a size holds the 80 x 25 screen; a terminal that reports no size
-// at all (a serial line) is taken to fit.
+// Whether a size holds the screen: 80 columns and the 24 rows every screen
+// keeps what the user needs on; a terminal that reports no size at all (a
+// serial line) is taken to fit.
 bool Fits(const winsize& size) {
     if (size.ws_col == 0 && size.ws_row == 0) return true;
-    return size.ws_col >= Screen::kWidth && size.ws_row >= Screen::kHeight;
+    return size.ws_col >= Screen::kWidth && size.ws_row >= kFewestRows;
 }
 
 bool TerminalSize(winsize& size) {
@@ -82,8 +85,9 @@ void WriteNow(const std::string& bytes) {
     }
 }
 
-// A terminal smaller than 80 x 25 is first asked to take that size itself
-// (many terminals honour the window operation), then looked at again.
+// A terminal smaller than 80 x 24 is first asked to take the size of the
+// whole screen itself (many terminals honour the window operation), then
+// looked at again.
 bool AskForTheSize() {
     WriteNow("\x1b[8;25;80t");
     winsize size{};
@@ -95,15 +99,28 @@ bool AskForTheSize() {
     return false;
 }
 
-// The terminal must be both where keys come from and where the screen goes.
+// Whether the terminal's kind (TERM) can place the cursor: "dumb", or no
+// kind at all, is a printing terminal.
+bool CursorAddressable() {
+    const char* kind = std::getenv("TERM");
+    return kind != nullptr && *kind != '\0' && std::strcmp(kind, "dumb") != 0;
+}
+
+// The terminal must be both where keys come from and where the screen goes,
+// and able to place its cursor; checked before anything is drawn.
 void CheckTerminal(int fd) {
     if (!::isatty(fd) || !::isatty(STDOUT_FILENO))
         NoScreen("standard input and output must be a terminal; TOLMA is a full-screen program");
+    if (!CursorAddressable())
+        NoScreen(
+            "this terminal (TERM=" + std::string(std::getenv("TERM") ? std::getenv("TERM") : "") +
+            ") cannot place its cursor; TOLMA is a full-screen program. Start it in a "
+            "terminal such as xterm (TERM=xterm).");
     winsize size{};
     if (!TerminalSize(size) || Fits(size) || AskForTheSize()) return;
     NoScreen("the terminal is " + std::to_string(size.ws_col) + " x " +
              std::to_string(size.ws_row) +
-             " characters; TOLMA needs at least 80 x 25. Enlarge the window and start again.");
+             " characters; TOLMA needs at least 80 x 24. Enlarge the window and start again.");
 }
 
 // No echo, no line editing, no signals from keys (Ctrl-C is a key: Ctrl-Break),
@@ -148,14 +165,15 @@ class BreakSetAside {
     struct sigaction quit_ {};
 };
 
-// The pseudo-terminal a PGP run gets: 80 x 25, in the settings the user's
-// terminal had before the program took it (so Ctrl-C is its interrupt).
+// The pseudo-terminal a PGP run gets: 80 columns and the rows the user
+// sees, in the settings the user's terminal had before the program took it
+// (so Ctrl-C is its interrupt).
 class ChildPty {
   public:
-    explicit ChildPty(const termios& settings) {
+    ChildPty(const termios& settings, int rows) {
         winsize size{};
         size.ws_col = Screen::kWidth;
-        size.ws_row = Screen::kHeight;
+        size.ws_row = static_cast<unsigned short>(rows);
         termios copy = settings;
         if (::openpty(&master_, &slave_, nullptr, &copy, &size) != 0) {
             error_ = errno;
@@ -246,6 +264,7 @@ void ReadWhatIsLeft(int master, ChildScreen& child) {
 TerminalBackend::TerminalBackend(int fd) : fd_(fd) {
     CheckTerminal(fd);
     if (::tcgetattr(fd, &saved_) != 0) NoScreen("cannot read the terminal's settings");
+    TakeTerminalSize();
     terminal::Remember(fd, STDOUT_FILENO, saved_, RawFrom(saved_));
     terminal::EnterRaw();
     shadow_.Forget();
@@ -256,6 +275,44 @@ TerminalBackend::TerminalBackend(int fd) : fd_(fd) {
 TerminalBackend::~TerminalBackend() {
     Flush();
     terminal::Restore();
+}
+
+void TerminalBackend::TakeTerminalSize() {
+    winsize size{};
+    TerminalSize(size);
+    columns_ = size.ws_col;
+    rows_ = size.ws_row;
+}
+
+int TerminalBackend::ShownRows() {
+    return rows_ > 0 && rows_ < Screen::kHeight ? kFewestRows : Screen::kHeight;
+}
+
+void TerminalBackend::Leave(std::span<const std::string> closingLines) {
+    Flush();
+    terminal::Restore();
+    // What the way out wrote, on the user's own screen in its own colours.
+    std::string text;
+    for (const std::string& line : closingLines) {
+        for (char ch : line)
+            cp437::AppendGlyph(text, static_cast<std::uint8_t>(ch), shadow_.glyphs);
+        text += "\r\n";
+    }
+    WriteNow(text);
+}
+
+void TerminalBackend::Suspend() {
+    Flush();
+    // The whole process group stops, as a shell's job does, so a mail
+    // reader that started the program stops with it and the shell gets the
+    // terminal; the stop handler hands the terminal back first.
+    ::kill(0, SIGTSTP);
+    // Continued (or never stopped, where no shell has job control).
+    TakeWake();
+}
+
+void TerminalBackend::TakeSuspendKeys() {
+    while (keys_.TakeSuspendKey()) Suspend();
 }
 
 void TerminalBackend::Send(const std::string& bytes) {
@@ -279,11 +336,15 @@ void TerminalBackend::Flush() {
 }
 
 void TerminalBackend::RedrawInFull() {
-    // The pen, the cursor and every cell are sent again on a clean screen.
+    // The pen, the cursor and every cell are sent again on a clean screen;
+    // what lies around the view on a larger terminal is cleared with it.
     Send("\x1b[0m\x1b[H\x1b[2J");
     shadow_.Forget();
     firstPresent_ = false;
-    if (lastScreen_) Send(RenderChanges(shadow_, *lastScreen_));
+    if (lastScreen_) {
+        view_ = ChooseView(*lastScreen_, columns_, rows_);
+        Send(RenderChanges(shadow_, *lastScreen_, view_));
+    }
     Flush();
 }
 
@@ -295,7 +356,7 @@ void TerminalBackend::WaitUntilLargeEnough() {
     while (TerminalSize(size) && !Fits(size)) {
         tooSmall_ = true;
         // Short enough for the narrowest window anyone works in.
-        Send("\x1b[0m\x1b[H\x1b[2JTOLMA needs 80 x 25; the terminal is " +
+        Send("\x1b[0m\x1b[H\x1b[2JTOLMA needs 80 x 24; the terminal is " +
              std::to_string(size.ws_col) + " x " + std::to_string(size.ws_row) + ".");
         Flush();
         pollfd wait{terminal::WakeFd(), POLLIN, 0};
@@ -306,6 +367,7 @@ void TerminalBackend::WaitUntilLargeEnough() {
         }
     }
     tooSmall_ = false;
+    TakeTerminalSize();
 }
 
 void TerminalBackend::TakeWake() {
@@ -313,6 +375,7 @@ void TerminalBackend::TakeWake() {
     bool redraw = terminal::TakeRedrawRequest();
     bool resized = terminal::TakeResizeRequest();
     if (!redraw && !resized) return;
+    TakeTerminalSize();
     WaitUntilLargeEnough();
     RedrawInFull();
 }
@@ -326,7 +389,8 @@ void TerminalBackend::Present(Screen& screen) {
         Send("\x1b[0m\x1b[H\x1b[2J");
         firstPresent_ = false;
     }
-    Send(RenderChanges(shadow_, screen));
+    view_ = ChooseView(screen, columns_, rows_);
+    Send(RenderChanges(shadow_, screen, view_));
     int bells = screen.TakeBells();
     if (bells > kMaxBellsAtOnce) bells = kMaxBellsAtOnce;
     Send(std::string(static_cast<std::size_t>(bells), '\a'));
@@ -361,6 +425,7 @@ bool TerminalBackend::WaitForKey(int timeoutMs) {
     std::uint32_t start = MonotonicMs();
     for (;;) {
         keys_.Settle(MonotonicMs());
+        TakeSuspendKeys();
         if (keys_.HasKey()) return true;
         int wait = timeoutMs;
         if (timeoutMs >= 0) {
@@ -385,6 +450,7 @@ int TerminalBackend::ReadKey() {
 
 bool TerminalBackend::KeyPressed() {
     Flush();
+    TakeSuspendKeys();
     if (keys_.HasKey()) return true;
     ReadInput(0);
     // Bytes of a key that has begun: it is settled within the ESC timeout.
@@ -434,7 +500,10 @@ ChildResult TerminalBackend::RunProgram(std::string_view path, std::span<const s
     // terminal says so; one that did not answer once is not asked again.
     int column = 0, row = 0;
     if (cursorReportWorks_ && ReadCursorBack(column, row))
-        screen.PlaceCursorAbsolute(column, row);
+        screen.PlaceCursorAbsolute(
+            std::clamp(column - view_.columnOffset, 1, static_cast<int>(Screen::kWidth)),
+            std::clamp(view_.ModelRow(row - view_.rowOffset), 1,
+                       static_cast<int>(Screen::kHeight)));
     else
         cursorReportWorks_ = false;
     // Whatever the child left set is reset, and the screen drawn anew.
@@ -468,7 +537,8 @@ ChildResult TerminalBackend::PumpChild(pid_t pid, int master, ChildScreen& child
             char buffer[256];
             ssize_t n = ::read(fd_, buffer, sizeof buffer);
             if (n > 0)
-                child.Type(std::string_view(buffer, static_cast<std::size_t>(n)));
+                child.Type(
+                    WithoutSuspendKey(std::string_view(buffer, static_cast<std::size_t>(n))));
             else if (n == 0 || errno != EINTR)
                 terminalGone_ = true;
         }
@@ -486,13 +556,15 @@ ChildResult TerminalBackend::PumpChild(pid_t pid, int master, ChildScreen& child
 ChildResult TerminalBackend::RunInScreen(std::string_view path, std::span<const std::string> args,
                                          Screen& screen) {
     Present(screen);
-    ChildPty pty(saved_);
+    // PGP's terminal has the rows the user sees, from the model's first.
+    const int rows = ShownRows();
+    ChildPty pty(saved_, rows);
     if (!pty.Open()) {
         ChildResult failed;
         failed.startError = DosErrorNumber(pty.Error(), IoDirection::Read);
         return failed;
     }
-    ChildScreen child(utf8_);
+    ChildScreen child(utf8_, rows);
     child.Prime(screen);
     child.OnBytesForChild([&](std::string_view bytes) { WriteToChild(pty.Master(), bytes); });
     // GnuPG's pass-phrase prompt (pinentry) asks on the terminal GPG_TTY

@@ -1,6 +1,7 @@
 // The console backend for a POSIX terminal: raw mode, the screen model drawn
-// on the terminal's normal screen at its top-left, keys decoded from the
-// terminal's sequences. PGP runs on a pseudo-terminal of its own whose
+// on the terminal's alternate screen (24 of its rows on a 24-row terminal,
+// centred on a larger one: ScreenView), keys decoded from the terminal's
+// sequences, Ctrl-Z a stop of the program's job. PGP runs on a pseudo-terminal of its own whose
 // screen lands in the model; the other child programs (editor, viewer, ...)
 // run on the terminal itself, which is reset and redrawn after them. A
 // resize redraws at once, or waits with a notice while the terminal is too
@@ -21,7 +22,8 @@
 namespace tolma {
 
 // Exit code when the program cannot have its screen: no terminal on
-// standard input and output, or one smaller than 80 x 25. It is the code of
+// standard input and output, one that cannot place its cursor (TERM=dumb),
+// or one smaller than 80 x 24. It is the code of
 // the usage screen, the other "nothing was done" end.
 inline constexpr int kNoScreenExitCode = 1;
 
@@ -53,9 +55,16 @@ class TerminalBackend : public Backend {
     std::uint32_t TickCount() override;
     // What the user's locale says, asked once when the terminal is taken.
     HostText hostText() const override { return utf8_ ? HostText::Utf8 : HostText::Bytes; }
+    int ShownRows() override;
+    void Leave(std::span<const std::string> closingLines) override;
 
   private:
     void Send(const std::string& bytes);
+    // Reads the terminal's size again (at start and after a resize).
+    void TakeTerminalSize();
+    // Ctrl-Z: the program's job stops; redrawn when it is continued.
+    void Suspend();
+    void TakeSuspendKeys();
     void Flush();
     // Reads what the terminal has sent, waiting up to `timeoutMs` (-1: no
     // limit) for the first byte. Answers false when the terminal is gone.
@@ -90,6 +99,10 @@ class TerminalBackend : public Backend {
     Screen* lastScreen_ = nullptr;
     std::vector<std::string> lastChildText_;
     TerminalShadow shadow_;
+    // The terminal's size as last read (0 x 0: it reports none) and the part
+    // of the model it showed at the last draw.
+    int columns_ = 0, rows_ = 0;
+    ScreenView view_;
 };
 
 }  // namespace tolma

@@ -96,17 +96,25 @@ std::string Number(int n) {
     return std::to_string(n);
 }
 
-std::string CursorPosition(int column, int row) {
-    return "\x1b[" + Number(row) + ";" + Number(column) + "H";
-}
-
 // What one draw knows besides the shadow: whether it sent a whole pen yet.
 struct Draw {
     std::string out;
     TerminalShadow& shadow;
     const Screen& screen;
+    const ScreenView& view;
     bool penStated = false;
+
+    // The model's cell on a row of the view.
+    const Cell& At(int column, int viewRow) const {
+        return screen.At(column, view.ModelRow(viewRow));
+    }
 };
+
+// A view position as the terminal counts it.
+std::string CursorPosition(const Draw& draw, int column, int row) {
+    return "\x1b[" + Number(row + draw.view.rowOffset) + ";" +
+           Number(column + draw.view.columnOffset) + "H";
+}
 
 void MoveTo(Draw& draw, int column, int row) {
     TerminalShadow& shadow = draw.shadow;
@@ -130,7 +138,7 @@ void MoveTo(Draw& draw, int column, int row) {
             draw.out += forward;
         }
     } else {
-        draw.out += CursorPosition(column, row);
+        draw.out += CursorPosition(draw, column, row);
     }
     shadow.column = column;
     shadow.row = row;
@@ -151,19 +159,19 @@ void DrawCell(Draw& draw, int column, int row, Cell cell) {
         draw.penStated = true;
     }
     cp437::AppendGlyph(draw.out, cell.ch, shadow.glyphs);
-    // After the last column the terminal waits to wrap.
+    // After the last column the terminal may wait to wrap.
     if (column == kWidth || UncertainWidth(cell.ch))
         shadow.column = shadow.row = 0;
     else
         ++shadow.column;
 }
 
-// Whether the terminal's row `from` shows what the model's row `to` holds.
-bool RowShows(const TerminalShadow& shadow, int from, const Screen& screen, int to) {
+// Whether the view's row `from` shows what the model has for view row `to`.
+bool RowShows(const Draw& draw, int from, int to) {
     for (int column = 1; column <= kWidth; ++column) {
         const int index = Index(column, from);
-        if (shadow.state[index] != State::Known) return false;
-        if (!(shadow.cells[index] == screen.At(column, to))) return false;
+        if (draw.shadow.state[index] != State::Known) return false;
+        if (!(draw.shadow.cells[index] == draw.At(column, to))) return false;
     }
     return true;
 }
@@ -176,14 +184,13 @@ struct Shift {
 };
 
 // The longest band that moved by `shift` rows and is not already in place.
-Shift BestBand(const TerminalShadow& shadow, const Screen& screen, int shift,
-               const std::array<bool, kHeight + 1>& inPlace) {
+Shift BestBand(const Draw& draw, int shift, const std::array<bool, kHeight + 1>& inPlace) {
     Shift best;
     int start = 0, gain = 0;
-    for (int row = 1; row <= kHeight + 1; ++row) {
+    const int rows = draw.view.rows;
+    for (int row = 1; row <= rows + 1; ++row) {
         const int from = row + shift;
-        const bool moved =
-            row <= kHeight && from >= 1 && from <= kHeight && RowShows(shadow, from, screen, row);
+        const bool moved = row <= rows && from >= 1 && from <= rows && RowShows(draw, from, row);
         if (moved) {
             if (!start) start = row, gain = 0;
             if (!inPlace[row]) ++gain;
@@ -201,17 +208,18 @@ Shift BestBand(const TerminalShadow& shadow, const Screen& screen, int shift,
 // count as unknown and are drawn by the cell pass.
 void ScrollMovedRows(Draw& draw) {
     TerminalShadow& shadow = draw.shadow;
+    const int rows = draw.view.rows;
     std::array<bool, kHeight + 1> inPlace{};
     int changed = 0;
-    for (int row = 1; row <= kHeight; ++row) {
-        inPlace[row] = RowShows(shadow, row, draw.screen, row);
+    for (int row = 1; row <= rows; ++row) {
+        inPlace[row] = RowShows(draw, row, row);
         if (!inPlace[row]) ++changed;
     }
     if (changed < 2) return;
     Shift best;
-    for (int distance = 1; distance < kHeight - 1; ++distance)
+    for (int distance = 1; distance < rows - 1; ++distance)
         for (int shift : {distance, -distance}) {
-            Shift band = BestBand(shadow, draw.screen, shift, inPlace);
+            Shift band = BestBand(draw, shift, inPlace);
             if (band.gain > best.gain) best = band;
         }
     const int distance = best.shift > 0 ? best.shift : -best.shift;
@@ -221,9 +229,18 @@ void ScrollMovedRows(Draw& draw) {
     const int top = best.shift > 0 ? best.top : best.top + best.shift;
     const int bottom = best.shift > 0 ? best.bottom + best.shift : best.bottom;
     std::string& out = draw.out;
-    const bool wholeScreen = top == 1 && bottom == kHeight;
-    if (!wholeScreen) out += "\x1b[" + Number(top) + ";" + Number(bottom) + "r";
-    out += CursorPosition(1, top);
+    const bool wholeScreen = top == 1 && bottom == rows && draw.view.fillsHeight;
+    if (draw.view.margins) {
+        // The lines a move uncovers take the pen's background on some
+        // terminals, beside the view too, where nothing draws them again.
+        out += "\x1b[0m";
+        shadow.attr = -1;
+        draw.penStated = false;
+    }
+    if (!wholeScreen)
+        out += "\x1b[" + Number(top + draw.view.rowOffset) + ";" +
+               Number(bottom + draw.view.rowOffset) + "r";
+    out += CursorPosition(draw, 1, top);
     out +=
         "\x1b[" + (distance > 1 ? Number(distance) : std::string()) + (best.shift > 0 ? "M" : "L");
     if (!wholeScreen) out += "\x1b[r";
@@ -253,27 +270,28 @@ void ScrollMovedRows(Draw& draw) {
 
 }  // namespace
 
-std::string RenderChanges(TerminalShadow& shadow, const Screen& screen) {
-    Draw draw{{}, shadow, screen};
+std::string RenderChanges(TerminalShadow& shadow, const Screen& screen, const ScreenView& view) {
+    Draw draw{{}, shadow, screen, view};
     ScrollMovedRows(draw);
-    for (int row = 1; row <= kHeight; ++row) {
+    for (int row = 1; row <= view.rows; ++row) {
         for (int column = 1; column <= kWidth; ++column) {
             const int index = Index(column, row);
-            const Cell& cell = screen.At(column, row);
+            const Cell& cell = draw.At(column, row);
             State state = shadow.state[index];
             if (state == State::Known && shadow.cells[index] == cell) continue;
-            if (state == State::Child && !screen.Written(column, row)) continue;
+            if (state == State::Child && !screen.Written(column, view.ModelRow(row))) continue;
             DrawCell(draw, column, row, cell);
             shadow.cells[index] = cell;
             shadow.state[index] = State::Known;
         }
     }
-    int visible = screen.CursorVisible() ? 1 : 0;
+    const int cursorRow = view.ViewRow(screen.CursorRow());
+    int visible = screen.CursorVisible() && cursorRow > 0 ? 1 : 0;
     if (shadow.cursorVisible != visible) {
         draw.out += visible ? "\x1b[?25h" : "\x1b[?25l";
         shadow.cursorVisible = visible;
     }
-    MoveTo(draw, screen.CursorColumn(), screen.CursorRow());
+    if (cursorRow > 0) MoveTo(draw, screen.CursorColumn(), cursorRow);
     return draw.out;
 }
 

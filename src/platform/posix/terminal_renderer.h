@@ -10,11 +10,14 @@
 
 #include "base/cp437.h"
 #include "console/screen.h"
+#include "platform/posix/screen_view.h"
 
 namespace tolma {
 
 // What the terminal shows, as far as we know it. Unknown cells, an unknown
-// cursor position, pen or cursor visibility are always sent.
+// cursor position, pen or cursor visibility are always sent. Cells and the
+// cursor are counted in the view's rows and columns (ScreenView), not the
+// terminal's.
 struct TerminalShadow {
     enum class CellState : std::uint8_t {
         Unknown,  // sent at the next draw
@@ -37,10 +40,12 @@ struct TerminalShadow {
     void ChildDrew(int cursorColumn, int cursorRow);
 };
 
-// The bytes that bring the terminal from `shadow` to `screen` (cells, then
-// cursor visibility and position); updates the shadow to match. Cells a
-// child drew on are sent only where the model wrote since (Screen::Written).
-std::string RenderChanges(TerminalShadow& shadow, const Screen& screen);
+// The bytes that bring the terminal from `shadow` to `screen` as `view`
+// shows it (cells, then cursor visibility and position); updates the shadow
+// to match. Cells a child drew on are sent only where the model wrote since
+// (Screen::Written). A cursor on a row the view leaves out is hidden.
+std::string RenderChanges(TerminalShadow& shadow, const Screen& screen,
+                          const ScreenView& view = {});
 
 // The ANSI colour number (red in bit 0, blue in bit 2) of a PC colour
 // (blue in bit 0, red in bit 2); bit 3, the bright half, is kept.

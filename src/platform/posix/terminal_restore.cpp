@@ -17,8 +17,14 @@ namespace tolma::terminal {
 
 namespace {
 
-// Pen reset and cursor shown: what a shell expects after any program.
-constexpr char kNormalSequence[] = "\x1b[0m\x1b[?25h";
+// The program draws on the terminal's alternate screen, as full-screen
+// programs do, so the user's own screen (the shell's lines, in the
+// terminal's own colours) is there again when the program hands it back.
+constexpr char kTakeScreen[] = "\x1b[?1049h";
+// Pen reset on the program's screen, back to the user's, pen reset again
+// (going back restores the pen saved on the way in) and the cursor shown:
+// what a shell expects after any program.
+constexpr char kHandBackScreen[] = "\x1b[0m\x1b[?1049l\x1b[0m\x1b[?25h";
 
 struct SavedTerminal {
     int fd = -1;     // where the settings are set
@@ -33,6 +39,8 @@ struct SavedTerminal {
     volatile sig_atomic_t resizeRequested = 0;
     int wakeRead = -1, wakeWrite = -1;
     volatile sig_atomic_t runningChild = 0;
+    // The program's screen is up: the terminal shows its alternate screen.
+    volatile sig_atomic_t screenTaken = 0;
     bool hooksInstalled = false;
     std::terminate_handler previousTerminate = nullptr;
 };
@@ -49,6 +57,26 @@ void WriteAll(const char* data, std::size_t size) {
         data += n;
         size -= static_cast<std::size_t>(n);
     }
+}
+
+void TakeScreen() {
+    if (terminalState.screenTaken) return;
+    WriteAll(kTakeScreen, sizeof kTakeScreen - 1);
+    terminalState.screenTaken = 1;
+}
+
+void HandBackScreen() {
+    if (!terminalState.screenTaken) return;
+    terminalState.screenTaken = 0;
+    WriteAll(kHandBackScreen, sizeof kHandBackScreen - 1);
+}
+
+// Raw mode and the program's screen, taken again after a stop.
+void TakeTerminalAgain() {
+    ::tcsetattr(terminalState.fd, TCSADRAIN, &terminalState.raw);
+    TakeScreen();
+    terminalState.rawActive = 1;
+    terminalState.rawWanted = 1;
 }
 
 // Re-raises a signal with its default action, now that the terminal is
@@ -112,11 +140,7 @@ void OnContinue(int) {
     int savedErrno = errno;
     // A shell sets its own mode when a job stops, so raw mode is set again
     // even where the program never left it (SIGSTOP).
-    if (terminalState.rawWanted || terminalState.rawActive) {
-        ::tcsetattr(terminalState.fd, TCSADRAIN, &terminalState.raw);
-        terminalState.rawActive = 1;
-        terminalState.rawWanted = 1;
-    }
+    if (terminalState.rawWanted || terminalState.rawActive) TakeTerminalAgain();
     terminalState.redrawRequested = 1;
     Wake();
     errno = savedErrno;
@@ -129,9 +153,10 @@ void OnResize(int) {
     errno = savedErrno;
 }
 
-// Ctrl-Z from outside (the terminal's own Ctrl-Z is a key in raw mode): the
-// shell gets its normal terminal while the program is stopped, and the
-// program takes it back and redraws when it is continued.
+// A stop (Ctrl-Z, which the backend turns into SIGTSTP for its process
+// group, or SIGTSTP from outside): the shell gets its normal terminal and
+// screen while the program is stopped, and the program takes them back and
+// redraws when it is continued.
 void OnStop(int signal) {
     int savedErrno = errno;
     bool wasRaw = terminalState.rawActive;
@@ -140,9 +165,7 @@ void OnStop(int signal) {
     // Continued.
     InstallHandler(SIGTSTP, OnStop);
     if (wasRaw) {
-        ::tcsetattr(terminalState.fd, TCSADRAIN, &terminalState.raw);
-        terminalState.rawActive = 1;
-        terminalState.rawWanted = 1;
+        TakeTerminalAgain();
         terminalState.redrawRequested = 1;
     }
     Wake();
@@ -194,12 +217,14 @@ void SetRunningChild(pid_t child) {
 void EnterRaw() {
     terminalState.rawWanted = 1;
     ::tcsetattr(terminalState.fd, TCSADRAIN, &terminalState.raw);
+    TakeScreen();
     terminalState.rawActive = 1;
 }
 
 void LeaveRaw() {
     terminalState.rawWanted = 0;
     terminalState.rawActive = 0;
+    HandBackScreen();
     ::tcsetattr(terminalState.fd, TCSADRAIN, &terminalState.saved);
 }
 
@@ -207,7 +232,7 @@ void Restore() {
     if (!terminalState.rawActive) return;
     terminalState.rawActive = 0;
     terminalState.rawWanted = 0;
-    WriteAll(kNormalSequence, sizeof kNormalSequence - 1);
+    HandBackScreen();
     ::tcsetattr(terminalState.fd, TCSADRAIN, &terminalState.saved);
 }
 

@@ -15,11 +15,12 @@ namespace tolma::terminal {
 // SIGHUP, SIGINT, SIGQUIT, SIGTSTP, SIGCONT and SIGWINCH, an exit() hook and
 // a terminate hook.
 void Remember(int inFd, int outFd, const termios& saved, const termios& raw);
-// Switches between the program's raw mode and the saved (normal) mode.
+// Switches between the program's raw mode on its own (alternate) screen and
+// the saved (normal) mode on the user's screen.
 void EnterRaw();
 void LeaveRaw();
-// Restores the saved settings and shows the cursor, if raw mode is on.
-// Async-signal-safe.
+// Restores the saved settings and the user's screen, resets the pen and
+// shows the cursor, if raw mode is on. Async-signal-safe.
 void Restore();
 // Records the child program being waited for (0: none), so that a
 // termination signal ends it, and waits for it, before the program puts the

@@ -1,5 +1,6 @@
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -18,6 +19,8 @@ struct GuardRecord {
     volatile sig_atomic_t armed = 0;
     char workFile[kPathRoom] = {};
     char messageFile[kPathRoom] = {};
+    // The message's own bits, while the work file holds it owner-only.
+    unsigned messageMode = ~0u;
 };
 
 GuardRecord guard;
@@ -47,7 +50,9 @@ void Arm(GuardRecord& record, std::string_view file, std::string_view messageFil
 
 }  // namespace
 
-void ArmWorkFileGuard(std::string_view workFile, std::string_view messageFile) {
+void ArmWorkFileGuard(std::string_view workFile, std::string_view messageFile,
+                      unsigned messageMode) {
+    guard.messageMode = messageMode;
     Arm(guard, workFile, messageFile);
 }
 
@@ -81,6 +86,7 @@ void RestoreGuardedWorkFile() {
         unlink(guard.workFile);
     else
         rename(guard.workFile, guard.messageFile);
+    if (guard.messageMode != ~0u) chmod(guard.messageFile, guard.messageMode & 0777);
     guard.armed = 0;
 }
 

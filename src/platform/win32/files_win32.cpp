@@ -446,6 +446,13 @@ const char* PgpProgramName() {
     return "PGP.EXE";
 }
 
+// A Win32 command line holds 32767 characters, far beyond any tail; the PGP
+// here is PGP 2.x, which cannot hide a recipient.
+const PgpHostRules& PgpRules() {
+    static constexpr PgpHostRules rules{0, false};
+    return rules;
+}
+
 }  // namespace platform
 
 }  // namespace tolma

@@ -24,6 +24,10 @@ bool DashHAsksForHelp() {
     return false;
 }
 
+bool EmptyDecodeDirectoryIsCurrent() {
+    return false;
+}
+
 PathText FindProgram(std::string_view program) {
     return CanOpenForReading(program) ? program : std::string_view();
 }

@@ -36,7 +36,8 @@ void CopyPath(char* to, std::size_t room, std::string_view from) {
 
 }  // namespace
 
-void ArmWorkFileGuard(std::string_view workFile, std::string_view messageFile) {
+// Win32 files have no permission bits to give back.
+void ArmWorkFileGuard(std::string_view workFile, std::string_view messageFile, unsigned) {
     GuardRecord& guard = Guard();
     ::AcquireSRWLockExclusive(&guard.lock);
     CopyPath(guard.workFile, sizeof guard.workFile, workFile);

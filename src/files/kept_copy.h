@@ -1,0 +1,35 @@
+// The message as it came, kept in a private copy beside it while an
+// operation works on a rewrite of it that may not survive: a failure, an
+// error and a termination signal all give the user back the message as it
+// came.
+#pragma once
+
+#include <string>
+
+namespace tolma {
+
+class KeptCopy {
+  public:
+    // Copies `message` into an owner-only file beside it and records the
+    // copy for the signal path.
+    explicit KeptCopy(const std::string& message);
+    // Unless settled, the message gets the kept bytes back.
+    ~KeptCopy();
+    KeptCopy(const KeptCopy&) = delete;
+    KeptCopy& operator=(const KeptCopy&) = delete;
+
+    const std::string& name() const { return name_; }
+    // Records the copy for the signal path again, after an operation that
+    // kept a copy of its own (the record holds one).
+    void Rearm();
+    // The message is what it should be now: the copy goes.
+    void Drop() { settled_ = true; }
+    // The message is as it came again, by one replace every name sees.
+    void PutBack();
+
+  private:
+    std::string message_, path_, name_;
+    bool settled_ = false;
+};
+
+}  // namespace tolma
