@@ -19,8 +19,10 @@ int RunFromCommandLine(Edition edition, int argc, char** argv) {
     platform::RememberProgramName(argc > 0 ? argv[0] : nullptr);
     std::vector<std::string> parameters(argv + 1, argv + argc);
     const OwnFilesPlace ownFiles = OwnFilesPlaceOfThisCopy();
+    const HelpConventions conventions{platform::StartedName().str(), platform::DashHAsksForHelp()};
     // Answered before the console is set up: these need no terminal.
-    if (std::optional<std::string> text = HelpOrVersionText(edition, parameters, ownFiles)) {
+    if (std::optional<std::string> text =
+            HelpOrVersionText(edition, parameters, ownFiles, conventions)) {
         std::fputs(text->c_str(), stdout);
         return 0;
     }
@@ -33,7 +35,7 @@ int RunFromCommandLine(Edition edition, int argc, char** argv) {
     // A directory that cannot be made shows later, as a run-time error of
     // the first write into it.
     MakeOwnFilesDir(ownFiles);
-    return RunTolma(*backend, edition, parameters, ownFiles.directory);
+    return RunTolma(*backend, edition, parameters, ownFiles.directory, conventions.startedAs);
 }
 
 }  // namespace tolma

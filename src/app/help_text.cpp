@@ -27,8 +27,12 @@ std::string VersionText(Edition edition) {
            ")\n";
 }
 
-std::string HelpText(Edition edition, const OwnFilesPlace& ownFiles) {
-    const std::string program(NamesOf(edition).program);
+std::string HelpText(Edition edition, const OwnFilesPlace& ownFiles,
+                     const HelpConventions& conventions) {
+    const std::string program = conventions.startedAs.empty()
+                                    ? std::string(NamesOf(edition).program)
+                                    : conventions.startedAs;
+    const char* helpOption = conventions.dashHIsHelp ? "  -h, --help  " : "  --help      ";
     const std::string directory =
         ownFiles.directory.empty() ? "the current directory" : ownFiles.directory;
     return "Usage: " + program + " MESSAGE-FILE [SWITCH]\n" + "       " + program +
@@ -46,8 +50,9 @@ std::string HelpText(Edition edition, const OwnFilesPlace& ownFiles) {
            "  /D          decrypt the message and exit\n"
            "  /A          encrypt and sign the message and exit\n"
            "  /N          encrypt the message and exit\n"
-           "  /C<file>    use <file> as the configuration file\n"
-           "  --help      show this text and exit\n"
+           "  /C<file>    use <file> as the configuration file\n" +
+           helpOption +
+           "show this text and exit\n"
            "  --version   show the version and exit\n"
            "\n"
            "TOLMA.CFG (the settings, made by a first-run dialog when missing) and\n"
@@ -66,9 +71,12 @@ std::string HelpText(Edition edition, const OwnFilesPlace& ownFiles) {
 
 std::optional<std::string> HelpOrVersionText(Edition edition,
                                              const std::vector<std::string>& parameters,
-                                             const OwnFilesPlace& ownFiles) {
+                                             const OwnFilesPlace& ownFiles,
+                                             const HelpConventions& conventions) {
     if (parameters.size() != 1) return std::nullopt;
-    if (parameters[0] == "--help") return HelpText(edition, ownFiles);
+    const bool help =
+        parameters[0] == "--help" || (conventions.dashHIsHelp && parameters[0] == "-h");
+    if (help) return HelpText(edition, ownFiles, conventions);
     if (parameters[0] == "--version") return VersionText(edition);
     return std::nullopt;
 }

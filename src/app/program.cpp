@@ -8,6 +8,7 @@
 #include "app/main_menu.h"
 #include "app/start_up_files.h"
 #include "app/switches.h"
+#include "base/host_text.h"
 #include "base/run_time_error.h"
 #include "config/config_file.h"
 #include "console/frame.h"
@@ -106,14 +107,32 @@ int RunSwitch(RunState& state) {
     return status;
 }
 
+// The longest started-as name the usage line takes: with it the line still
+// fits one row.
+constexpr std::size_t kLongestUsageName = 32;
+
+// "Usage:" and the program: as it was started where the host names it so,
+// otherwise the edition's own program file. The name is shown as it is,
+// never read for pipe codes.
+void WriteUsageLine(RunState& state) {
+    Console& console = state.console;
+    PipeWrite(console, "|14Usage: |04");
+    if (state.StartedAs.empty())
+        console.Write(console.identity().usageProgram);
+    else
+        console.WriteHostName(CutToCells(state.StartedAs, kLongestUsageName, console.hostText()));
+    PipeWriteLn(console, " |15<|07name of message file|15> |15[|07switch|15]");
+}
+
 }  // namespace
 
 void ShowUsageScreen(RunState& state) {
     Console& console = state.console;
     console.ClrScr();
     console.WriteLn();
+    WriteUsageLine(state);
+    console.WriteLn();
     const std::string_view lines[] = {
-        console.identity().usageLine,
         "|15<|07name of message file|15> = |07Mandatory",
         "|15[|07switch|15] = |07Optional",
         "|07Switches|15:",
@@ -124,9 +143,11 @@ void ShowUsageScreen(RunState& state) {
         "|07/N |15- |07Encrypt Message And Exit",
         "|07/C|15<|07filename|15> - |07Use |15<|07filename|15> |07As Config File",
     };
-    for (int i = 0; i < 10; ++i) {
+    // An empty line follows each of the first four lines, the usage line's
+    // included.
+    for (int i = 0; i < 9; ++i) {
         PipeWriteLn(console, lines[i]);
-        if (i < 4) console.WriteLn();
+        if (i < 3) console.WriteLn();
     }
     // Where '/' begins every absolute path, "/C/etc/x.cfg" still reads as
     // the switch, but "-C" is the form that can never be taken for a path.
@@ -214,9 +235,10 @@ int ProgramEntry(RunState& state, const std::vector<std::string>& parameters) {
 }
 
 int RunTolma(Backend& backend, Edition edition, const std::vector<std::string>& parameters,
-             const std::string& logDirectory) {
+             const std::string& logDirectory, std::string_view startedAs) {
     Console console(backend, edition);
     RunState state(console);
+    state.StartedAs = startedAs;
     int code = 0;
     try {
         code = ProgramEntry(state, parameters);

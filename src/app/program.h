@@ -2,6 +2,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "app/command_line.h"
@@ -15,9 +16,10 @@ namespace tolma {
 
 // Runs the whole program on a backend and answers the process exit code.
 // Run-time errors end here: reported in ERROR.LOG (in `logDirectory`, the
-// program's directory) and on the screen.
+// program's directory) and on the screen. `startedAs` is the name the
+// program was started by, or empty (RunState::StartedAs).
 int RunTolma(Backend& backend, Edition edition, const std::vector<std::string>& parameters,
-             const std::string& logDirectory);
+             const std::string& logDirectory, std::string_view startedAs = {});
 
 // The steps inside the protected entry, for tests that drive a run state.
 int ProgramEntry(RunState& state, const std::vector<std::string>& parameters);

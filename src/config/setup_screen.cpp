@@ -6,6 +6,7 @@
 
 #include "base/host_text.h"
 #include "config/config_file.h"
+#include "config/config_file_line.h"
 #include "config/configured_names.h"
 #include "config/launch_commands.h"
 #include "config/setting_fields.h"
@@ -231,6 +232,10 @@ void DrawScreen(RunState& state) {
         PipeWrite(console, item.label);
         console.Write(item.valueText(state));
     }
+    // The window's last row names the file Esc writes; it stops short of
+    // the bottom-right cell, whose writing would scroll the window.
+    console.GotoXY(2, 14);
+    WriteConfigFileLine(state, 75);
 }
 
 void RedrawValue(RunState& state, const SetupItem& item) {

@@ -5,21 +5,21 @@ namespace tolma {
 namespace {
 
 constexpr Identity kDosIdentity{
-    "-!- TOLMA v1.20 ",
-    "-!- TOLMA v1.20",
-    "TAG: TOLMA v1.20",
-    "|07Thanks for using TOLMA|15....",
-    "|14Usage: |04TOLMA.EXE |15<|07name of message file|15> |15[|07switch|15]",
-    "|15TOLMA |07v|151|07.|1520",
+    .tearLine = "-!- TOLMA v1.20 ",
+    .tearTest = "-!- TOLMA v1.20",
+    .pidText = "TAG: TOLMA v1.20",
+    .closingLine = "|07Thanks for using TOLMA|15....",
+    .usageProgram = "TOLMA.EXE",
+    .bannerVersion = "|15TOLMA |07v|151|07.|1520",
 };
 
 constexpr Identity kWin32Identity{
-    "-!- TOLMA/W32 v1.20 ",
-    "-!- TOLMA/W32 v1.20",
-    "TAG: TOLMA/W32 v1.20",
-    "|07Thanks for using TOLMA/WIN32|15....",
-    "|14Usage: |04TOLMA32.EXE |15<|07name of message file|15> |15[|07switch|15]",
-    "|15TOLMA|15/W32 |07v|151|07.|1520",
+    .tearLine = "-!- TOLMA/W32 v1.20 ",
+    .tearTest = "-!- TOLMA/W32 v1.20",
+    .pidText = "TAG: TOLMA/W32 v1.20",
+    .closingLine = "|07Thanks for using TOLMA/WIN32|15....",
+    .usageProgram = "TOLMA32.EXE",
+    .bannerVersion = "|15TOLMA|15/W32 |07v|151|07.|1520",
 };
 
 constexpr EditionRules kDosRules{

@@ -4,13 +4,8 @@
 #include <string_view>
 
 #include "files/file_ops.h"
+#include "files/install_layout.h"
 #include "platform/host.h"
-
-// Where the install puts the program's private directory (the PGP 2.x shim),
-// relative to the directory of the programs; the build hands it in.
-#ifndef TOLMA_PRIVATE_DIR_FROM_BIN
-#define TOLMA_PRIVATE_DIR_FROM_BIN "../libexec/tolma"
-#endif
 
 namespace tolma {
 
@@ -55,7 +50,7 @@ OwnFilesFacts OwnFilesFactsOfThisCopy() {
     // An installed tree tells itself apart even where the user owns every
     // directory of it (root running a copy under /usr or an unpacked package).
     facts.installedTree = !facts.programDir.empty() &&
-                          platform::IsDirectory(facts.programDir + TOLMA_PRIVATE_DIR_FROM_BIN);
+                          platform::IsDirectory(facts.programDir + std::string(kPrivateDirFromBin));
     facts.tolmaHome = Environment("TOLMA_HOME");
     facts.xdgConfigHome = Environment("XDG_CONFIG_HOME");
     facts.home = Environment("HOME");

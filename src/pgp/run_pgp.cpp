@@ -4,6 +4,7 @@
 
 #include "base/run_time_error.h"
 #include "console/pipe_write.h"
+#include "files/bundled_pgp.h"
 #include "files/file_ops.h"
 #include "files/work_file_guard.h"
 #include "pgp/pgp_output.h"
@@ -55,6 +56,13 @@ std::uint16_t PgpRun::Number() const {
 
 Str255 PgpProgramPath(const RunState& state) {
     Str255 path(state.config.PgpPath.view());
+    // A record that names no directory (one an earlier first run stored, or
+    // one made by hand) runs the PGP that came with the program; without
+    // one it stays as written.
+    if (NamesNoPgpDirectory(path, platform::PathSeparator())) {
+        const std::string bundled = DefaultPgpDirectory(state.console.hostText());
+        if (!bundled.empty()) path = bundled;
+    }
     path += platform::PgpProgramName();
     return path;
 }

@@ -40,7 +40,9 @@ struct PgpRun {
     std::uint16_t Number() const;
 };
 
-// The full program path: PgpPath followed by the host's PGP program name.
+// The full program path: PgpPath followed by the host's PGP program name;
+// a PgpPath that names no directory means the PGP that came with the
+// program (files/bundled_pgp.h).
 Str255 PgpProgramPath(const RunState& state);
 
 // Shows the command line, draws the separator row, runs PGP with the tail cut

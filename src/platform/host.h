@@ -142,8 +142,13 @@ void ReleaseLock(FileHandle lock, std::string_view name);
 PathText ExecutablePath();
 // Keeps the name the program was started under (argv[0]) for
 // ExecutablePath, on a system that cannot name a running program's file
-// otherwise. The entry calls it first.
+// otherwise, and for StartedName. The entry calls it first.
 void RememberProgramName(const char* argv0);
+// The name the program was started by, as its usage screen and messages
+// give it: the last part of argv[0] on POSIX, control characters shown as
+// "?"; empty on Win32, where the edition's own program file (TOLMA.EXE,
+// TOLMA32.EXE) names it, and empty before RememberProgramName.
+PathText StartedName();
 // Visits the names of the entries in `directory` (ending in the separator,
 // or empty for the current directory) that match a wildcard pattern of * and
 // ?, in the order the system gives them.
@@ -183,6 +188,9 @@ std::size_t LongestName();
 // /C<name>): true where '/' also begins every absolute path (POSIX); on Win32
 // every parameter starting with '/' or '-' is a switch.
 bool SlashSwitchOnlyInDosForms();
+// Whether "-h" as the one and only parameter asks for the help that
+// "--help" gives, as POSIX commands take it; on Win32 "-h" is a switch.
+bool DashHAsksForHelp();
 // Whether the UU decode's empty directory answer means the current
 // directory (POSIX: where the user works) rather than the program's own
 // files' directory (Win32, as on DOS).

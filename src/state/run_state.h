@@ -34,6 +34,9 @@ struct RunState {
             MessageLineEnd = FileFirstLineEnd(MessageFileName.str());
         return LineEndBytes(MessageLineEnd);
     }
+    // The name the program was started by, as the usage screen gives it;
+    // empty where the host names it by the edition's own program file.
+    Str255 StartedAs;
     // The mail header block set aside while an operation works on the
     // message's body alone (empty when the message has none): the recipient
     // prompt takes its addresses from it.

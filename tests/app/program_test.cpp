@@ -51,6 +51,37 @@ TEST(Program, Win32UsageLineNamesItsOwnProgram) {
     EXPECT_EQ(run.Text(1, 2, 20), "Usage: TOLMA32.EXE <");
 }
 
+// Where the host names the program as it was started (POSIX), the usage
+// line says that name, in the program name's colour, as plain text.
+TEST(Program, UsageLineNamesTheProgramAsItWasStarted) {
+    const struct {
+        const char* startedAs;
+        Edition edition;
+        std::string shown;
+    } cases[] = {
+        {"tolma", Edition::Dos, "tolma"},
+        {"tolma32", Edition::Win32, "tolma32"},
+        {"pgp|15menu", Edition::Dos, "pgp|15menu"},  // no pipe code is read
+        {"a-name-of-forty-characters-given-by-ln-s", Edition::Dos,
+         "a-name-of-forty-characters-given"},  // cut: the line stays one row
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.startedAs);
+        test::TestRun run(c.edition);
+        run.state.StartedAs = c.startedAs;
+        EXPECT_EQ(ProgramEntry(run.state, {}), 1);
+        const int end = 8 + static_cast<int>(c.shown.size());
+        EXPECT_EQ(run.Text(1, 2, end + 23), "Usage: " + c.shown + " <name of message file> ");
+        EXPECT_EQ(run.Attr(1, 2), 0x0E);
+        EXPECT_EQ(run.Attr(8, 2), 0x04);
+        EXPECT_EQ(run.Attr(end - 1, 2), 0x04);
+        EXPECT_EQ(run.Attr(end, 2), 0x04);  // the blank after the name
+        EXPECT_EQ(run.Attr(end + 1, 2), 0x0F);
+        EXPECT_EQ(run.Text(1, 4, 34), "<name of message file> = Mandatory");
+        EXPECT_EQ(run.Text(1, 3, 80), std::string(80, ' '));
+    }
+}
+
 TEST(Program, MissingNameScreenWaitsForEnterAndEndsWithTwo) {
     test::ScratchDir dir;
     test::TestRun run;

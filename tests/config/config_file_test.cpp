@@ -235,7 +235,9 @@ TEST(ConfigFile, AMissingFileIsCreatedByTheFirstRunDialog) {
     // The question, eleven answers, then Enter on the missing-editor screen.
     run.backend.Type(std::string(13, '\r'));
     LoadConfig(run.state);
-    EXPECT_EQ(ReadFile("TOLMA.CFG"), AsString(test::EnterEverywhereRecord()));
+    EXPECT_EQ(
+        ReadFile("TOLMA.CFG"),
+        AsString(test::EnterEverywhereRecord(test::CheckoutPgpDirectory(TOLMA_TEST_SOURCE_DIR))));
     EXPECT_EQ(run.backend.KeysLeft(), 0u);
     EXPECT_EQ(run.state.launch.EditorProgram, "");
     EXPECT_EQ(run.state.launch.ViewerProgram, "NONE");

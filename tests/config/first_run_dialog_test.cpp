@@ -45,26 +45,46 @@ const char* const kPrompts[] = {
 constexpr bool kKeyQuestion[] = {false, false, false, false, true, false,
                                  true,  false, false, false, false};
 
+// Row 5 of every screen of the dialog names the file it writes: the label
+// in grey, the full path in white.
+void ExpectConfigFileLine(const TestRun& run, const std::string& path) {
+    EXPECT_EQ(Row(run, 4), std::string(80, ' '));
+    EXPECT_EQ(Row(run, 5), Padded("Config File: " + path));
+    EXPECT_EQ(run.Attr(1, 5), 0x07);
+    EXPECT_EQ(run.Attr(14, 5), 0x0F);
+}
+
 TEST(FirstRunDialog, TheOpeningQuestionAndEachPromptAtTheirCells) {
     test::ScratchDir dir;
     {
         TestRun run;
+        // Named as typed after /C: the screen shows where that is.
+        run.state.ConfigFileName = "TOLMA.CFG";
         EXPECT_THROW(FirstRunDialog(run.state), test::OutOfKeys);
         EXPECT_EQ(Row(run, 2), Padded("Config file not found, create? (Y/n) "));
         EXPECT_EQ(run.Attr(1, 2), 0x09);   // C
         EXPECT_EQ(run.Attr(2, 2), 0x01);   // onfig
         EXPECT_EQ(run.Attr(33, 2), 0x0F);  // Y
         EXPECT_EQ(run.Attr(34, 2), 0x07);  // /
+        ExpectConfigFileLine(run, dir / "TOLMA.CFG");
+        // The answer is read after the question.
+        EXPECT_EQ(run.screen().CursorColumn(), 38);
+        EXPECT_EQ(run.screen().CursorRow(), 2);
     }
     for (int question = 0; question < 11; ++question) {
         SCOPED_TRACE(kPrompts[question]);
         TestRun run;
+        run.state.ConfigFileName = dir / "TOLMA.CFG";
         run.backend.Type(std::string(static_cast<std::size_t>(question) + 1, '\r'));
         EXPECT_THROW(FirstRunDialog(run.state), test::OutOfKeys);
         EXPECT_EQ(Row(run, 1), std::string(80, ' '));
         EXPECT_EQ(Row(run, 2), Padded(kPrompts[question]));
+        ExpectConfigFileLine(run, dir / "TOLMA.CFG");
         if (kKeyQuestion[question]) {
             EXPECT_EQ(Row(run, 3), std::string(80, ' '));
+            EXPECT_EQ(run.screen().CursorColumn(),
+                      1 + static_cast<int>(std::string(kPrompts[question]).size()));
+            EXPECT_EQ(run.screen().CursorRow(), 2);
             continue;
         }
         EXPECT_EQ(Row(run, 3), "[" + std::string(77, '\xFE') + "] ");
@@ -77,13 +97,48 @@ TEST(FirstRunDialog, TheOpeningQuestionAndEachPromptAtTheirCells) {
     }
 }
 
+TEST(FirstRunDialog, ALongPathIsCutOnTheScreenOnlyKeepingItsEnd) {
+    test::ScratchDir dir;
+    TestRun run;
+    const std::string path = "/" + std::string(40, 'a') + "/" + std::string(40, 'b') + "/TOLMA.CFG";
+    run.state.ConfigFileName = path;
+    EXPECT_THROW(FirstRunDialog(run.state), test::OutOfKeys);
+    // 79 cells: the label, the mark and the path's last 63 characters.
+    EXPECT_EQ(Row(run, 5), "Config File: ..." + path.substr(path.size() - 63) + " ");
+    EXPECT_EQ(run.state.ConfigFileName, path);
+}
+
+// The test programs run from the build tree, as a checkout's program does:
+// Enter at the PGP question stores the checkout's PGP 2.x shim.
 TEST(FirstRunDialog, EnterAtEveryQuestionWritesTheDefaultRecord) {
     test::ScratchDir dir;
     TestRun run;
     run.state.ConfigFileName = "TOLMA.CFG";
     run.backend.Type(std::string(12, '\r'));
     FirstRunDialog(run.state);
-    EXPECT_EQ(test::ReadFile("TOLMA.CFG"), test::AsString(test::EnterEverywhereRecord()));
+    EXPECT_EQ(test::ReadFile("TOLMA.CFG"), test::AsString(test::EnterEverywhereRecord(
+                                               test::CheckoutPgpDirectory(TOLMA_TEST_SOURCE_DIR))));
+}
+
+TEST(FirstRunDialog, ALoneSeparatorForPgpIsTheShimAndADirectoryIsKept) {
+    const struct {
+        const char* typed;
+        std::string stored;
+    } cases[] = {
+        {"/", test::CheckoutPgpDirectory(TOLMA_TEST_SOURCE_DIR)},
+        {"/usr/bin", "/usr/bin/"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        test::ScratchDir dir;
+        TestRun run;
+        run.state.ConfigFileName = "TOLMA.CFG";
+        run.backend.Type("\r\r");
+        run.backend.Type(c.typed);
+        run.backend.Type(std::string(10, '\r'));
+        FirstRunDialog(run.state);
+        EXPECT_EQ(run.state.config.PgpPath, c.stored);
+    }
 }
 
 TEST(FirstRunDialog, DecliningEndsWithCode3BeforeAnyOtherScreenAndWritesNothing) {

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <filesystem>
+
 #include "config/config_codec.h"
 #include "config/config_file.h"
 #include "config/launch_commands.h"
@@ -120,9 +122,27 @@ TEST(SetupScreen, ShowsEveryItemLineAtItsCellsAndSavesOnEsc) {
         EXPECT_EQ(run.Attr(valueColumn, line.row), 0x07);
     }
     EXPECT_EQ(run.Line(13), Padded(" Selection: "));
+    // The last row names the file that Esc writes, in full.
+    EXPECT_EQ(run.Line(14), Padded(" Config File: " + (run.dir / "TOLMA.CFG")));
+    EXPECT_EQ(run.Attr(2, 14), 0x07);
+    EXPECT_EQ(run.Attr(15, 14), 0x0F);
     EXPECT_EQ(run.console.screen().RowText(8), std::string(80, ' '));  // nothing outside
     // Leaving saves, even unchanged, and drops what followed the record.
     EXPECT_EQ(test::ReadFile("TOLMA.CFG"), test::AsString(EncodeConfigRecord(run.state.config)));
+}
+
+TEST(SetupScreen, ALongConfigFileNameIsCutToTheWindowKeepingItsEnd) {
+    SetupRun run;
+    const std::string folder = std::string(50, 'c') + "/" + std::string(30, 'd');
+    std::filesystem::create_directories(folder);
+    run.state.ConfigFileName = folder + "/TOLMA.CFG";
+    run.Run();
+    const std::string full = run.dir / (folder + "/TOLMA.CFG");
+    // 75 cells from column 2: the window's last cell stays unwritten, so
+    // nothing scrolled.
+    EXPECT_EQ(run.Line(14), Padded(" Config File: ..." + full.substr(full.size() - 59)));
+    EXPECT_EQ(run.Line(1), Padded(" Setup Options (ESC Quits):"));
+    EXPECT_EQ(test::ReadFile(folder + "/TOLMA.CFG").size(), kConfigRecordSize);
 }
 
 TEST(SetupScreen, TheEditingLineStartsFromTheCurrentValue) {

@@ -54,6 +54,10 @@ TEST(ConfigE2e, EnterAtEveryFirstRunQuestionWritesTheDefaultRecord) {
     EXPECT_EQ(session.Text(1, 2, 37), "Config file not found, create? (Y/n) ");
     EXPECT_EQ(session.CellForeground(1, 2), 9);
     EXPECT_EQ(session.CellForeground(2, 2), 1);
+    // The question says which file it will create, in full.
+    const std::string line = "Config File: " + config;
+    ASSERT_LE(line.size(), 79u) << "scratch path too long for the line";
+    EXPECT_EQ(session.Text(1, 5, static_cast<int>(line.size())), line);
     session.SendKeys(keys::kEnter);
     for (const char* question : kQuestions) {
         ASSERT_TRUE(session.WaitForText(question)) << question << "\n" << session.ScreenText();
@@ -66,7 +70,10 @@ TEST(ConfigE2e, EnterAtEveryFirstRunQuestionWritesTheDefaultRecord) {
     ExitStatus status = QuitThroughTheMenu(session);
     EXPECT_TRUE(status.exited) << session.ScreenText();
     EXPECT_EQ(status.code, 0);
-    EXPECT_EQ(test::ReadFile(config), test::AsString(test::EnterEverywhereRecord()));
+    // The program runs from its build tree: Enter at the PGP question stored
+    // the checkout's PGP 2.x shim.
+    EXPECT_EQ(test::ReadFile(config),
+              test::AsString(test::EnterEverywhereRecord(test::CheckoutPgpDirectory(SourceDir()))));
     EXPECT_EQ(Entries(dir / "cfg"), std::vector<std::string>{"TOLMA.CFG"});
 }
 

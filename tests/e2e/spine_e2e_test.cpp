@@ -69,7 +69,8 @@ TEST(Spine, UsageScreenShowsItsTextsInColourAndEndsWithOne) {
         PtySession session({.argv = argv, .workingDirectory = dir.path()});
         ASSERT_TRUE(session.WaitForText("As Config File")) << session.ScreenText();
 
-        std::string exe = c.win32 ? "TOLMA32.EXE" : "TOLMA.EXE";
+        // Named as it was started: the last part of argv[0].
+        std::string exe = c.win32 ? "tolma32" : "tolma";
         EXPECT_EQ(Row(session, 2), "Usage: " + exe + " <name of message file> [switch]");
         EXPECT_EQ(Row(session, 4), "<name of message file> = Mandatory");
         EXPECT_EQ(Row(session, 6), "[switch] = Optional");

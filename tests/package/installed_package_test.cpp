@@ -126,7 +126,7 @@ class InstalledPackage : public ::testing::Test {
 TEST_F(InstalledPackage, UsageScreenNamesTheUsersOwnDirectoryAndMakesItPrivate) {
     PtySession session(Installed("tolma", {}));
     ASSERT_TRUE(session.WaitForText("ERROR.LOG: ")) << session.ScreenText();
-    EXPECT_EQ(session.RowText(2).substr(0, 48), "Usage: TOLMA.EXE <name of message file> [switch]");
+    EXPECT_EQ(session.RowText(2).substr(0, 44), "Usage: tolma <name of message file> [switch]");
     // One line below the switches, after an empty one.
     int row = 16;
     while (row < 25 && session.RowText(row + 2).rfind("TOLMA.CFG & ERROR.LOG: ", 0) != 0) ++row;
@@ -181,7 +181,8 @@ TEST_F(InstalledPackage, FirstRunWritesTheUsersConfigurationAndTheShimSigns) {
         session.SendKeys(keys::kEnter);
         const std::pair<const char*, std::string> answers[] = {
             {"Enter Your Username", "TOLMA Demo\r"},
-            {"Enter The Path To PGP", pgpPath + "\r"},
+            // Enter: the shim that came with the installed program.
+            {"Enter The Path To PGP", "\r"},
             {"Of Your External Editor", "/bin/true\r"},
             {"Default Signature File", "\r"},
             {"To Messages?", "n"},
@@ -202,7 +203,8 @@ TEST_F(InstalledPackage, FirstRunWritesTheUsersConfigurationAndTheShimSigns) {
         ASSERT_TRUE(status.finished) << session.ScreenText();
         EXPECT_EQ(status.code, 0) << session.ScreenText();
     }
-    // The configuration is the user's own, and nowhere else.
+    // The configuration is the user's own, and nowhere else; its PGP is the
+    // installed shim, found from where the program runs.
     ASSERT_EQ(fs::file_size(ownDir_ + "TOLMA.CFG"), kConfigRecordSize);
     EXPECT_EQ(ModeOf(ownDir_), 0700u);
     EXPECT_EQ(ReadConfig(ownDir_ + "TOLMA.CFG").PgpPath.str(), pgpPath);

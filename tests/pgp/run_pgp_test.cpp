@@ -121,13 +121,22 @@ TEST(RunPgp, HeadingAndCommandLineColours) {
     EXPECT_EQ(lineAttr, 0x07);
 }
 
-TEST(RunPgp, EmptyPgpPathRunsPgpFromTheCurrentDirectory) {
-    PgpFixture f;
-    f.t.state.config.PgpPath = "";
-    GenerateKeyPair(f.t.state);
-    ASSERT_EQ(f.t.backend.runs.size(), 1u);
-    EXPECT_EQ(f.t.backend.runs[0].path, "pgp");
-    EXPECT_EQ(f.snapshots[0].row2, "pgp -kg");
+// A record that names no PGP directory (an empty one, or the lone separator
+// an earlier first run stored) runs the PGP that came with the program: for
+// the test programs, which run from the build tree, the checkout's shim.
+TEST(RunPgp, APgpPathNamingNoDirectoryRunsTheShimThatCameWithTheProgram) {
+    const std::string shim = std::string(TOLMA_TEST_SOURCE_DIR) + "/tools/pgp2/pgp";
+    for (const char* pgpPath : {"", "/"}) {
+        SCOPED_TRACE(pgpPath);
+        PgpFixture f;
+        f.t.state.config.PgpPath = pgpPath;
+        GenerateKeyPair(f.t.state);
+        ASSERT_EQ(f.t.backend.runs.size(), 1u);
+        EXPECT_EQ(f.t.backend.runs[0].path, shim);
+        EXPECT_EQ(f.snapshots[0].row2, shim + " -kg");
+        // The record keeps what it held.
+        EXPECT_EQ(f.t.state.config.PgpPath, pgpPath);
+    }
 }
 
 // The tail limits cut what row 2 shows; PGP gets every argument whole, the
@@ -136,7 +145,7 @@ TEST(RunPgp, LongTailsAreCutOnScreenOnlyAndReachPgpWhole) {
     for (std::size_t length : {60u, 300u}) {
         SCOPED_TRACE(length);
         PgpFixture f;
-        f.t.state.config.PgpPath = "";
+        f.t.state.config.PgpPath = "./";
         // A long name is a path through folders: no one name part of it may
         // pass the host's limit, or the message could not be moved for PGP.
         std::string message;
@@ -153,10 +162,13 @@ TEST(RunPgp, LongTailsAreCutOnScreenOnlyAndReachPgpWhole) {
                                                   "ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789"};
         EXPECT_EQ(f.t.backend.runs[0].args, decrypt);
         EXPECT_EQ(f.t.backend.runs[1].args[5], message);
-        // Row 2 holds the first 80 characters of "pgp " and the tail cut at
-        // 100; the rest wrapped to row 3, where the separator row covers it.
-        std::string shown = ("pgp TOLMA.TMP -o " + message).substr(0, 80);
-        if (length == 60) shown += " -U";
+        // Row 2 holds the first 80 characters of "./pgp " and the tail cut
+        // at 100; the rest wrapped to row 3, where the separator row covers
+        // it.
+        const std::string tail =
+            "TOLMA.TMP -o " + message + " -U \"ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789\"";
+        std::string shown = ("./pgp " + tail.substr(0, 100)).substr(0, 80);
+        while (shown.back() == ' ') shown.pop_back();  // as the snapshot keeps it
         EXPECT_EQ(f.snapshots[0].row2, shown);
     }
 }

@@ -51,6 +51,24 @@ TEST(PortableCalls, ProgramNamesResolveAsExecDoes) {
     }
 }
 
+// The name messages give the program: the last part of argv[0], never
+// resolved (a link keeps its own name), control characters shown as "?".
+TEST(PortableCalls, TheStartedNameIsTheLastPartOfArgvZero) {
+    const struct {
+        const char* argv0;
+        const char* name;
+    } cases[] = {
+        {"/usr/bin/tolma", "tolma"}, {"./tolma32", "tolma32"}, {"mail-pgp", "mail-pgp"},
+        {"bin/x\ny\x1b", "x?y?"},    {"/usr/bin/", ""},        {nullptr, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.argv0 ? c.argv0 : "(none)");
+        RememberProgramName(c.argv0);
+        EXPECT_EQ(StartedName().view(), c.name);
+    }
+    RememberProgramName(nullptr);
+}
+
 TEST(PortableCalls, PipeEndsCarryTheirFlags) {
     for (int flags : {0, O_CLOEXEC, O_NONBLOCK, O_CLOEXEC | O_NONBLOCK}) {
         SCOPED_TRACE(flags);

@@ -43,6 +43,10 @@ bool SlashSwitchOnlyInDosForms() {
     return true;
 }
 
+bool DashHAsksForHelp() {
+    return true;
+}
+
 bool EmptyDecodeDirectoryIsCurrent() {
     return true;
 }

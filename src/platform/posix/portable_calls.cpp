@@ -23,6 +23,13 @@ std::string& RememberedProgram() {
     return name;
 }
 
+// The last part of argv[0], as the program was started; written once by the
+// entry like the name above.
+std::string& StartedBaseName() {
+    static std::string name;
+    return name;
+}
+
 #if !defined(TOLMA_HAVE_PIPE2)
 bool SetFlags(int fd, int flags) {
     if ((flags & O_CLOEXEC) && ::fcntl(fd, F_SETFD, ::fcntl(fd, F_GETFD) | FD_CLOEXEC) != 0)
@@ -78,6 +85,15 @@ std::string ResolveProgramName(const std::string& argv0, const std::string& sear
 void RememberProgramName(const char* argv0) {
     const char* path = std::getenv("PATH");
     RememberedProgram() = argv0 ? ResolveProgramName(argv0, path ? path : "") : std::string();
+    std::string base = argv0 ? argv0 : "";
+    base.erase(0, base.rfind('/') == std::string::npos ? 0 : base.rfind('/') + 1);
+    for (char& c : base)
+        if (static_cast<unsigned char>(c) < 32 || c == 127) c = '?';
+    StartedBaseName() = base;
+}
+
+PathText StartedName() {
+    return StartedBaseName();
 }
 
 std::string RunningProgramPath() {

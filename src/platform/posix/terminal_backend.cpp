@@ -55,7 +55,9 @@ constexpr int kResizeRequestWaitMs = 500;
 constexpr char kResetAfterChild[] = "\x1b[r\x1b[?6l\x1b[0m\x1b(B\x0f\x1b>\x1b[?1l\x1b[H\x1b[2J";
 
 [[noreturn]] void NoScreen(const std::string& why) {
-    std::fprintf(stderr, "tolma: %s\n", why.c_str());
+    // Named as the user started it, as a command's messages are.
+    const std::string name = platform::StartedName().str();
+    std::fprintf(stderr, "%s: %s\n", name.empty() ? "tolma" : name.c_str(), why.c_str());
     std::fflush(stderr);
     throw ProgramExit{kNoScreenExitCode};
 }

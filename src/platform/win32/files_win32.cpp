@@ -415,6 +415,10 @@ void ReleaseLock(FileHandle lock, std::string_view) {
 // GetModuleFileName names the running program's file exactly.
 void RememberProgramName(const char*) {}
 
+PathText StartedName() {
+    return PathText();
+}
+
 PathText ExecutablePath() {
     std::vector<char> buffer(MAX_PATH);
     for (;;) {

@@ -20,6 +20,10 @@ bool SlashSwitchOnlyInDosForms() {
     return false;
 }
 
+bool DashHAsksForHelp() {
+    return false;
+}
+
 bool EmptyDecodeDirectoryIsCurrent() {
     return false;
 }
