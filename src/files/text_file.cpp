@@ -148,8 +148,14 @@ struct TargetFacts {
 
 TargetFacts FactsOfTarget(const std::string& path) {
     TargetFacts target;
+    errno = 0;
     File file = File::TryOpen(path);
-    if (file.IsOpen()) target.exists = platform::FactsOf(file.handle(), target.facts);
+    // Only a name that holds nothing gets a new file's permissions: a file
+    // whose own cannot be read is not given wider ones on a guess.
+    if (!file.IsOpen() && errno == ENOENT) return target;
+    if (!file.IsOpen() || !platform::FactsOf(file.handle(), target.facts))
+        ThrowIoError(errno ? errno : EACCES, IoDirection::Read);
+    target.exists = true;
     return target;
 }
 
@@ -185,7 +191,9 @@ void RewriteFile(const std::string& target, const std::function<void(OutputFile&
     File scratchFile = File::CreateBeside(path);
     const std::string scratchName = scratchFile.name();
     try {
-        platform::SetHandleMode(scratchFile.handle(), NewVersionMode(facts));
+        errno = 0;
+        if (!platform::SetHandleMode(scratchFile.handle(), NewVersionMode(facts)))
+            ThrowIoError(errno ? errno : EACCES, IoDirection::Write);
         OutputFile out(std::move(scratchFile));
         write(out);
         out.Close(sync);
