@@ -22,14 +22,14 @@ TextReader::TextReader(const std::string& name, HostText host)
 
 TextReader::TextReader(File file, HostText host)
     : file_(std::move(file)),
-      buffer_(kBlock),
+      buffer_(new char[kBlock]),
       loneLfEnds_(platform::LoneLfEndsLine()),
       host_(host) {}
 
 void TextReader::Fill() {
     if (endOfData_ || position_ < filled_) return;
     position_ = 0;
-    filled_ = file_.IsOpen() ? file_.Read(buffer_.data(), buffer_.size()) : 0;
+    filled_ = file_.IsOpen() ? file_.Read(buffer_.get(), kBlock) : 0;
     if (filled_ == 0) endOfData_ = true;
 }
 

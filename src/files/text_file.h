@@ -41,7 +41,8 @@ class TextReader {
     void Fill();
 
     File file_;
-    std::vector<char> buffer_;
+    // Not cleared: only the bytes a read filled are looked at.
+    std::unique_ptr<char[]> buffer_;
     std::size_t position_ = 0, filled_ = 0;
     bool endOfData_ = false;
     bool loneLfEnds_;

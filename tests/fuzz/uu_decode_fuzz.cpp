@@ -1,31 +1,27 @@
 // The UU decoder on arbitrary data lines and arbitrary scratch files: a line
 // gives at most 45 bytes, and decoding a file writes at most one file, inside
 // the chosen directory, whatever name the block gives.
-#include <dirent.h>
-
-#include <filesystem>
 #include <string>
+#include <string_view>
 
 #include "base/run_time_error.h"
 #include "fuzz_support.h"
+#include "platform/host.h"
 #include "support/test_backend.h"
 #include "uucode/uu_decoder.h"
 #include "uucode/uu_line.h"
 
-namespace fs = std::filesystem;
-
 namespace {
 
-std::size_t Entries(const std::string& dir) {
+TOLMA_FUZZ_MODEL std::size_t Entries(std::string_view dir) {
     std::size_t n = 0;
-    for ([[maybe_unused]] const auto& entry : fs::directory_iterator(dir)) ++n;
+    tolma::platform::FindFiles(dir, "*", [&](std::string_view) { ++n; });
     return n;
 }
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    const std::string& work = tolma::fuzz::WorkDirectory();
     std::string_view input(reinterpret_cast<const char*>(data), size);
     for (std::size_t start = 0; start <= input.size();) {
         std::size_t end = input.find('\n', start);
@@ -36,11 +32,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         start = end + 1;
     }
 
-    // The scratch file sits in the working directory, the output in out/.
-    const std::string out = work + "/out";
-    std::error_code ignored;
-    fs::remove_all(out, ignored);
-    fs::create_directory(out);
+    // The scratch file sits in the working directory, the output in /out.
+    tolma::fuzz::FreshFiles();
+    const std::string out = "/out";
+    if (!tolma::memfs::MakeDirectory(out)) std::abort();
     tolma::fuzz::WriteInput("scratch.uu", input);
     tolma::test::TestRun run;
     run.backend.Type("NNNN");
@@ -51,7 +46,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     } catch (const tolma::test::OutOfKeys&) {
         tolma::fuzz::Broken("an overwrite question in an empty directory");
     }
-    if (Entries(work) != 2) tolma::fuzz::Broken("a file was written outside the chosen directory");
-    if (Entries(out) > 1) tolma::fuzz::Broken("more than one file decoded");
+    if (Entries("") != 2) tolma::fuzz::Broken("a file was written outside the chosen directory");
+    if (Entries(out + "/") > 1) tolma::fuzz::Broken("more than one file decoded");
+    if (tolma::memfs::OpenFiles() != 0) tolma::fuzz::Broken("a file was left open");
     return 0;
 }
