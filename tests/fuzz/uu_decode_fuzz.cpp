@@ -1,6 +1,7 @@
-// The UU decoder on arbitrary data lines and arbitrary scratch files: a line
-// gives at most 45 bytes, and decoding a file writes at most one file, inside
-// the chosen directory, whatever name the block gives.
+// The UU decoder on arbitrary data lines and arbitrary scratch files (the
+// first byte chooses): a line gives at most 45 bytes, and decoding a file
+// writes at most one file, inside the chosen directory, whatever name the
+// block gives, and leaves no file open.
 #include <string>
 #include <string_view>
 
@@ -19,10 +20,7 @@ TOLMA_FUZZ_MODEL std::size_t Entries(std::string_view dir) {
     return n;
 }
 
-}  // namespace
-
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    std::string_view input(reinterpret_cast<const char*>(data), size);
+void CheckLines(std::string_view input) {
     for (std::size_t start = 0; start <= input.size();) {
         std::size_t end = input.find('\n', start);
         if (end == std::string_view::npos) end = input.size();
@@ -31,7 +29,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (n < 0 || n > 45) tolma::fuzz::Broken("a data line beyond 45 bytes");
         start = end + 1;
     }
+}
 
+void CheckFile(std::string_view input) {
     // The scratch file sits in the working directory, the output in /out.
     tolma::fuzz::FreshFiles();
     const std::string out = "/out";
@@ -49,5 +49,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (Entries("") != 2) tolma::fuzz::Broken("a file was written outside the chosen directory");
     if (Entries(out + "/") > 1) tolma::fuzz::Broken("more than one file decoded");
     if (tolma::memfs::OpenFiles() != 0) tolma::fuzz::Broken("a file was left open");
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    std::string_view input(reinterpret_cast<const char*>(data), size);
+    // The first byte chooses: an even one takes the input line by line, an
+    // odd one as a whole scratch file.
+    if (size == 0 || data[0] % 2 == 0)
+        CheckLines(input);
+    else
+        CheckFile(input);
     return 0;
 }
