@@ -6,6 +6,7 @@
 #include <cassert>
 #include <concepts>
 #include <cstddef>
+#include <cstring>
 #include <string>
 #include <string_view>
 
@@ -48,7 +49,7 @@ class Text {
     bool Append(std::string_view s) {
         std::size_t room = N - length_;
         std::size_t take = s.size() < room ? s.size() : room;
-        for (std::size_t i = 0; i < take; ++i) chars_[length_ + i] = s[i];
+        if (take > 0) std::memcpy(chars_.data() + length_, s.data(), take);
         length_ += take;
         return take == s.size();
     }
@@ -79,9 +80,12 @@ class Text {
     friend bool operator==(const Text& a, const T& b) { return a.view() == std::string_view(b); }
 
   private:
-    void Assign(std::string_view s) {
+    // Out of line: inlined into a copy from a std::string, GCC takes the
+    // copy for one out of the string object's own bounds (-Warray-bounds).
+    [[gnu::noinline]] void Assign(std::string_view s) {
         length_ = s.size() < N ? s.size() : N;
-        for (std::size_t i = 0; i < length_; ++i) chars_[i] = s[i];
+        // A view of this text's own characters copies onto itself.
+        if (length_ > 0) std::memmove(chars_.data(), s.data(), length_);
     }
 
     std::array<char, N> chars_{};

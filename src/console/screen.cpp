@@ -1,5 +1,8 @@
 #include "console/screen.h"
 
+#include <algorithm>
+#include <cstring>
+
 namespace tolma {
 
 Screen::Screen() {
@@ -15,14 +18,28 @@ void Screen::SetWindow(int left, int top, int right, int bottom) {
 }
 
 void Screen::ClearWindow() {
-    for (int row = window_.top; row <= window_.bottom; ++row)
-        for (int col = window_.left; col <= window_.right; ++col) Put(col, row, Cell{' ', attr_});
+    BlankRows(window_.top, window_.bottom, window_.left);
     cursorX_ = window_.left;
     cursorY_ = window_.top;
 }
 
 void Screen::ClearToEndOfLine() {
-    for (int col = cursorX_; col <= window_.right; ++col) Put(col, cursorY_, Cell{' ', attr_});
+    BlankRows(cursorY_, cursorY_, cursorX_);
+}
+
+void Screen::BlankRows(int top, int bottom, int from) {
+    if (from > window_.right) return;
+    // A row's cells lie side by side: each row is written in one go, as Put
+    // would write its cells (a clear is the screen's most frequent write).
+    const auto count = static_cast<std::size_t>(window_.right - from + 1);
+    std::array<Cell, kWidth> blanks;
+    std::fill_n(blanks.begin(), count, Cell{' ', attr_});
+    static_assert(sizeof(bool) == 1);
+    for (int row = top; row <= bottom; ++row) {
+        const auto first = static_cast<std::size_t>(Index(from, row));
+        std::memcpy(&cells_[first], blanks.data(), count * sizeof(Cell));
+        std::memset(&written_[first], true, count);
+    }
 }
 
 void Screen::GotoXY(int column, int row) {

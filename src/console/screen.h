@@ -95,6 +95,9 @@ class Screen {
     }
     void LineFeed();
     void ScrollWindowUp();
+    // Blanks the rows from `top` to `bottom`, each from column `from` to the
+    // window's right edge.
+    void BlankRows(int top, int bottom, int from);
 
     std::array<Cell, kWidth * kHeight> cells_{};
     std::array<bool, kWidth * kHeight> written_{};

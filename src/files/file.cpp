@@ -1,6 +1,7 @@
 #include "files/file.h"
 
 #include <cerrno>
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -178,12 +179,13 @@ void CopyBytes(File& in, File& out, std::uint64_t limit, std::size_t block) {
         // a read says which, so nothing is left out.
         limit -= static_cast<std::uint64_t>(copied);
     }
-    std::vector<char> buffer(block);
+    // Not cleared: only what a read filled is written.
+    std::unique_ptr<char[]> buffer(new char[block]);
     while (limit > 0) {
         std::size_t want = limit < block ? static_cast<std::size_t>(limit) : block;
-        std::size_t got = in.Read(buffer.data(), want);
+        std::size_t got = in.Read(buffer.get(), want);
         if (got == 0) break;
-        out.Write(std::string_view(buffer.data(), got));
+        out.Write(std::string_view(buffer.get(), got));
         limit -= got;
     }
 }

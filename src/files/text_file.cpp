@@ -23,7 +23,7 @@ TextReader::TextReader(const std::string& name, HostText host)
 
 TextReader::TextReader(File file, HostText host)
     : file_(std::move(file)),
-      buffer_(kBlock),
+      buffer_(new char[kBlock]),
       loneLfEnds_(platform::LoneLfEndsLine()),
       host_(host) {}
 
@@ -36,7 +36,7 @@ void TextReader::Fill() {
     if (endOfData_ || position_ < filled_) return;
     base_ += filled_;
     position_ = 0;
-    filled_ = file_.IsOpen() ? file_.Read(buffer_.data(), buffer_.size()) : 0;
+    filled_ = file_.IsOpen() ? file_.Read(buffer_.get(), kBlock) : 0;
     if (filled_ == 0) endOfData_ = true;
 }
 
@@ -170,8 +170,14 @@ struct TargetFacts {
 
 TargetFacts FactsOfTarget(const std::string& path) {
     TargetFacts target;
+    errno = 0;
     File file = File::TryOpen(path);
-    if (file.IsOpen()) target.exists = platform::FactsOf(file.handle(), target.facts);
+    // Only a name that holds nothing gets a new file's permissions: a file
+    // whose own cannot be read is not given wider ones on a guess.
+    if (!file.IsOpen() && errno == ENOENT) return target;
+    if (!file.IsOpen() || !platform::FactsOf(file.handle(), target.facts))
+        ThrowIoError(errno ? errno : EACCES, IoDirection::Read);
+    target.exists = true;
     return target;
 }
 
@@ -264,10 +270,14 @@ void RewriteFile(const std::string& target, const std::function<void(OutputFile&
         platform::DeleteFile(scratchName);
         throw;
     }
+    // The new version has the name; the target's bits come now. Should they
+    // not, it keeps the scratch file's owner-only ones, never wider ones.
+    File done = File::TryOpen(path);
+    if (!done.IsOpen()) return;
     if (facts.exists)
-        GiveOwnerAndMode(path, facts.facts);
+        GiveFacts(done.handle(), facts.facts);
     else
-        GiveMode(path, NewVersionMode());
+        platform::SetHandleMode(done.handle(), NewVersionMode());
 }
 
 void AppendByRewrite(const std::string& target, const std::function<void(OutputFile&)>& write) {

@@ -49,7 +49,8 @@ class TextReader {
     void Fill();
 
     File file_;
-    std::vector<char> buffer_;
+    // Not cleared: only the bytes a read filled are looked at.
+    std::unique_ptr<char[]> buffer_;
     std::size_t position_ = 0, filled_ = 0;
     std::uint64_t base_ = 0;  // file bytes before the buffer's first
     bool endOfData_ = false;

@@ -1,64 +1,37 @@
-// Shared by the fuzz targets: a private working directory per process (the
-// current directory while fuzzing, so files the code under test makes land
-// there), and writing the input into a file.
+// Shared by the fuzz targets. The ones that go through files run on the
+// in-memory file system (support/memory_fs.h, linked instead of the host's
+// platform layer): each input starts on an empty one, so no input sees the
+// files of another and none waits on a disk.
 #pragma once
-
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
 
+#include "support/memory_fs.h"
+
+// A target's own model of the rules it checks is no code under test: built
+// without coverage, its branches feed the fuzzer no noise and cost no time.
+#define TOLMA_FUZZ_MODEL __attribute__((no_sanitize("coverage")))
+
 namespace tolma::fuzz {
 
-// A fresh temporary directory, the current directory from the first call
-// on, removed when the process ends (libFuzzer ends a timed run through
-// exit(), which runs the destructor).
-struct FuzzDirectory {
-    std::string path;
-    FuzzDirectory() {
-        // Memory-backed when the machine has it: the code under test syncs
-        // what it writes, and the disk would set the pace.
-        char shm[] = "/dev/shm/tolma-fuzz-XXXXXX";
-        char tmp[] = "/tmp/tolma-fuzz-XXXXXX";
-        const char* made = ::mkdtemp(shm);
-        if (!made) made = ::mkdtemp(tmp);
-        if (!made || ::chdir(made) != 0) std::abort();
-        path = made;
-    }
-    ~FuzzDirectory() {
-        std::error_code ignored;
-        std::filesystem::remove_all(path, ignored);
-    }
-};
-
-// Enters the process's directory and answers its path.
-inline const std::string& WorkDirectory() {
-    static const FuzzDirectory directory;
-    return directory.path;
+// An empty file system, its root the current directory.
+TOLMA_FUZZ_MODEL inline void FreshFiles() {
+    memfs::Reset();
 }
 
-inline void WriteInput(const std::string& name, std::string_view bytes) {
-    std::FILE* file = std::fopen(name.c_str(), "wb");
-    if (!file) std::abort();
-    if (!bytes.empty() && std::fwrite(bytes.data(), 1, bytes.size(), file) != bytes.size())
-        std::abort();
-    std::fclose(file);
+TOLMA_FUZZ_MODEL inline void WriteInput(std::string_view name, std::string_view bytes) {
+    if (!memfs::Put(name, bytes)) std::abort();
 }
 
-inline std::string ReadBack(const std::string& name, bool* exists = nullptr) {
-    std::string bytes;
-    std::FILE* file = std::fopen(name.c_str(), "rb");
-    if (exists) *exists = file != nullptr;
-    if (!file) return bytes;
-    char block[4096];
-    for (std::size_t n; (n = std::fread(block, 1, sizeof block, file)) > 0;) bytes.append(block, n);
-    std::fclose(file);
-    return bytes;
+TOLMA_FUZZ_MODEL inline std::string ReadBack(std::string_view name, bool* exists = nullptr) {
+    std::optional<std::string> bytes = memfs::Contents(name);
+    if (exists) *exists = bytes.has_value();
+    return bytes.value_or(std::string());
 }
 
 // Stops the fuzzer with a message: a property of the code under test failed.

@@ -1,8 +1,9 @@
-// Quote stripping on arbitrary text, line by line and whole: the start-up
-// check's scan and rewrite, the key adoption's copy and the UU decoder's
-// stripping each leave a tail of the line; and the start-up check run on an
-// arbitrary message with a PGP that writes nothing gives the message back
-// exactly as it was, with no work file left.
+// Quote stripping on arbitrary text, line by line or whole (the first byte
+// chooses): the start-up check's scan and rewrite, the key adoption's copy
+// and the UU decoder's stripping each leave a tail of the line; and the
+// start-up check or the key adoption run on an arbitrary message with a PGP
+// that writes nothing gives the message back exactly as it was, with no work
+// file left and no file open.
 #include <algorithm>
 #include <string>
 
@@ -17,7 +18,7 @@
 
 namespace {
 
-bool IsTail(std::string_view part, std::string_view line) {
+TOLMA_FUZZ_MODEL bool IsTail(std::string_view part, std::string_view line) {
     line = line.substr(0, 255);
     return part.size() <= line.size() && line.substr(line.size() - part.size()) == part;
 }
@@ -42,6 +43,7 @@ void CheckLine(std::string_view line) {
 // writes nothing; the message must come back byte for byte.
 template <typename Operation>
 void CheckWholeMessage(std::string_view bytes, Operation operation) {
+    tolma::fuzz::FreshFiles();
     tolma::fuzz::WriteInput("MSG.TXT", bytes);
     tolma::test::TestRun run;
     run.state.MessageFileName = "MSG.TXT";
@@ -58,21 +60,31 @@ void CheckWholeMessage(std::string_view bytes, Operation operation) {
     if (!exists) tolma::fuzz::Broken("the message is gone");
     if (after != bytes) tolma::fuzz::Broken("the message changed though PGP wrote nothing");
     if (tolma::FileExists("TOLMA.TMP")) tolma::fuzz::Broken("a work file was left");
+    if (tolma::memfs::OpenFiles() != 0) tolma::fuzz::Broken("a file was left open");
 }
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    tolma::fuzz::WorkDirectory();
     std::string_view input(reinterpret_cast<const char*>(data), size);
-    for (std::size_t start = 0; start <= input.size();) {
-        std::size_t end = input.find('\n', start);
-        if (end == std::string_view::npos) end = input.size();
-        // The program reads lines into 255 characters before it strips them.
-        CheckLine(input.substr(start, std::min<std::size_t>(end - start, 255)));
-        start = end + 1;
+    // The first byte chooses what the input goes through: its lines, the
+    // start-up check or the key adoption. Every input is a whole message.
+    switch (size > 0 ? data[0] % 3 : 0) {
+        case 0:
+            for (std::size_t start = 0; start <= input.size();) {
+                std::size_t end = input.find('\n', start);
+                if (end == std::string_view::npos) end = input.size();
+                // The program reads lines into 255 characters before it strips them.
+                CheckLine(input.substr(start, std::min<std::size_t>(end - start, 255)));
+                start = end + 1;
+            }
+            break;
+        case 1:
+            CheckWholeMessage(input, [](tolma::RunState& state) { tolma::DetectEncrypted(state); });
+            break;
+        default:
+            CheckWholeMessage(input, [](tolma::RunState& state) { tolma::AdoptKeys(state); });
+            break;
     }
-    CheckWholeMessage(input, [](tolma::RunState& state) { tolma::DetectEncrypted(state); });
-    CheckWholeMessage(input, [](tolma::RunState& state) { tolma::AdoptKeys(state); });
     return 0;
 }

@@ -8,9 +8,22 @@
 #include "support/test_backend.h"
 #include "tags/tagline_pick.h"
 
+namespace {
+
+// The file's text with its CR and LF bytes dropped: every tagline is a part of it.
+TOLMA_FUZZ_MODEL std::string WithoutLineBreaks(std::string_view file) {
+    std::string text;
+    text.reserve(file.size());
+    for (char c : file)
+        if (c != '\r' && c != '\n') text += c;
+    return text;
+}
+
+}  // namespace
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    tolma::fuzz::WorkDirectory();
     if (size < 5) return 0;
+    tolma::fuzz::FreshFiles();
     // The first byte picks the edition (and so the seed's source), the next
     // four the clock it is seeded from.
     tolma::test::TestRun run(data[0] & 1 ? tolma::Edition::Win32 : tolma::Edition::Dos);
@@ -24,9 +37,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::string_view file(reinterpret_cast<const char*>(data) + 5, size - 5);
     tolma::fuzz::WriteInput("TAGS.TAG", file);
     run.state.tags.CurrentTagFile = "TAGS.TAG";
-    std::string text;
-    for (char c : file)
-        if (c != '\r' && c != '\n') text += c;
+    const std::string text = WithoutLineBreaks(file);
     for (int pick = 0; pick < 3; ++pick) {
         tolma::PickTagline(run.state, pick == 0);
         std::string_view tagline = run.state.tags.ChosenTagline.view();

@@ -10,7 +10,7 @@
 
 namespace {
 
-std::vector<std::string> ModelLines(std::string_view bytes, std::size_t limit) {
+TOLMA_FUZZ_MODEL std::vector<std::string> ModelLines(std::string_view bytes, std::size_t limit) {
     std::vector<std::string> lines;
     std::size_t i = 0;
     while (i < bytes.size() && bytes[i] != 0x1A) {
@@ -33,8 +33,8 @@ std::vector<std::string> ModelLines(std::string_view bytes, std::size_t limit) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    tolma::fuzz::WorkDirectory();
     if (size == 0) return 0;
+    tolma::fuzz::FreshFiles();
     // The first byte chooses the line limit; the rest is the file.
     std::size_t limit = data[0] == 0 ? 255 : data[0];
     std::string_view bytes(reinterpret_cast<const char*>(data) + 1, size - 1);
@@ -53,5 +53,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // Past the end the reader gives empty lines and stays at the end.
     if (!reader.ReadLine(limit).empty() || !reader.AtEof())
         tolma::fuzz::Broken("reading past the end");
+    reader.Close();
+    if (tolma::memfs::OpenFiles() != 0) tolma::fuzz::Broken("the file stays open");
     return 0;
 }

@@ -1,32 +1,26 @@
-// The UU decoder on arbitrary data lines and arbitrary scratch files: a line
-// gives at most 45 bytes, and decoding a file writes at most one file, inside
-// the chosen directory, whatever name the block gives.
-#include <dirent.h>
-
-#include <filesystem>
+// The UU decoder on arbitrary data lines and arbitrary scratch files (the
+// first byte chooses): a line gives at most 45 bytes, and decoding a file
+// writes at most one file, inside the chosen directory, whatever name the
+// block gives, and leaves no file open.
 #include <string>
+#include <string_view>
 
 #include "base/run_time_error.h"
 #include "fuzz_support.h"
+#include "platform/host.h"
 #include "support/test_backend.h"
 #include "uucode/uu_decoder.h"
 #include "uucode/uu_line.h"
 
-namespace fs = std::filesystem;
-
 namespace {
 
-std::size_t Entries(const std::string& dir) {
+TOLMA_FUZZ_MODEL std::size_t Entries(std::string_view dir) {
     std::size_t n = 0;
-    for ([[maybe_unused]] const auto& entry : fs::directory_iterator(dir)) ++n;
+    tolma::platform::FindFiles(dir, "*", [&](std::string_view) { ++n; });
     return n;
 }
 
-}  // namespace
-
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    const std::string& work = tolma::fuzz::WorkDirectory();
-    std::string_view input(reinterpret_cast<const char*>(data), size);
+void CheckLines(std::string_view input) {
     for (std::size_t start = 0; start <= input.size();) {
         std::size_t end = input.find('\n', start);
         if (end == std::string_view::npos) end = input.size();
@@ -35,12 +29,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (n < 0 || n > 45) tolma::fuzz::Broken("a data line beyond 45 bytes");
         start = end + 1;
     }
+}
 
-    // The scratch file sits in the working directory, the output in out/.
-    const std::string out = work + "/out";
-    std::error_code ignored;
-    fs::remove_all(out, ignored);
-    fs::create_directory(out);
+void CheckFile(std::string_view input) {
+    // The scratch file sits in the working directory, the output in /out.
+    tolma::fuzz::FreshFiles();
+    const std::string out = "/out";
+    if (!tolma::memfs::MakeDirectory(out)) std::abort();
     tolma::fuzz::WriteInput("scratch.uu", input);
     tolma::test::TestRun run;
     run.backend.Type("NNNN");
@@ -51,7 +46,20 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     } catch (const tolma::test::OutOfKeys&) {
         tolma::fuzz::Broken("an overwrite question in an empty directory");
     }
-    if (Entries(work) != 2) tolma::fuzz::Broken("a file was written outside the chosen directory");
-    if (Entries(out) > 1) tolma::fuzz::Broken("more than one file decoded");
+    if (Entries("") != 2) tolma::fuzz::Broken("a file was written outside the chosen directory");
+    if (Entries(out + "/") > 1) tolma::fuzz::Broken("more than one file decoded");
+    if (tolma::memfs::OpenFiles() != 0) tolma::fuzz::Broken("a file was left open");
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    std::string_view input(reinterpret_cast<const char*>(data), size);
+    // The first byte chooses: an even one takes the input line by line, an
+    // odd one as a whole scratch file.
+    if (size == 0 || data[0] % 2 == 0)
+        CheckLines(input);
+    else
+        CheckFile(input);
     return 0;
 }
