@@ -80,7 +80,9 @@ class Text {
     friend bool operator==(const Text& a, const T& b) { return a.view() == std::string_view(b); }
 
   private:
-    void Assign(std::string_view s) {
+    // Out of line: inlined into a copy from a std::string, GCC takes the
+    // copy for one out of the string object's own bounds (-Warray-bounds).
+    [[gnu::noinline]] void Assign(std::string_view s) {
         length_ = s.size() < N ? s.size() : N;
         // A view of this text's own characters copies onto itself.
         if (length_ > 0) std::memmove(chars_.data(), s.data(), length_);
