@@ -1,13 +1,16 @@
 #include "pgp/message_ops.h"
 
 #include <cstdint>
+#include <string>
 
 #include "console/pipe_write.h"
+#include "files/kept_copy.h"
 #include "files/text_file.h"
 #include "pgp/armour_block.h"
 #include "pgp/message_cycle.h"
 #include "pgp/prompts.h"
 #include "pgp/quote_rules.h"
+#include "pgp/quoted_block.h"
 #include "pgp/recipients.h"
 #include "pgp/run_pgp.h"
 #include "platform/host.h"
@@ -130,8 +133,21 @@ Outcome DecryptAndQuote(RunState& state) {
     return outcome;
 }
 
+// A quoted block (a reply) reaches PGP without its quote marks, as the
+// start-up check gives it; the message as it came is kept beside it, so a
+// decryption that fails, an error and a signal give it back as it was.
 Outcome DecryptMessageOutcome(RunState& state) {
-    return DecryptAndQuote(state);
+    const std::string message = state.MessageFileName.str();
+    const QuotedBlock quoted = FindQuotedBlock(message);
+    if (!quoted.quoted()) return DecryptAndQuote(state);
+    KeptCopy original(message);
+    UnquoteArmourBlock(message, quoted, state.MessageNewline());
+    Outcome outcome = DecryptAndQuote(state);
+    if (outcome == Outcome::Done)
+        original.Drop();
+    else
+        original.PutBack();
+    return outcome;
 }
 
 void SignMessage(RunState& state) {

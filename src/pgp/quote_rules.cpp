@@ -9,6 +9,10 @@ Str255 StripThroughLastQuote(std::string_view line) {
 }
 
 Str255 StripQuotePrefix(std::string_view line, std::size_t blankPositions) {
+    return Str255(WithoutQuotePrefix(line, blankPositions));
+}
+
+std::string_view WithoutQuotePrefix(std::string_view line, std::size_t blankPositions) {
     for (;;) {
         if (line.empty()) break;
         std::size_t blank = line.find(' ');
@@ -16,7 +20,7 @@ Str255 StripQuotePrefix(std::string_view line, std::size_t blankPositions) {
         if (line.find('>') == std::string_view::npos && !blankEarly) break;
         line.remove_prefix(1);
     }
-    return Str255(line);
+    return line;
 }
 
 bool HoldsArmourMarker(std::string_view line) {
@@ -24,9 +28,6 @@ bool HoldsArmourMarker(std::string_view line) {
 }
 
 namespace {
-
-constexpr std::string_view kBlockBegins = "-----BEGIN PGP ";
-constexpr std::string_view kBlockEnds = "-----END PGP ";
 
 // The line behind its quote prefix (through the last ">"), blanks in front
 // dropped.

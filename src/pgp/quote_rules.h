@@ -13,6 +13,9 @@ namespace tolma {
 
 // Opens an encrypted PGP message in ASCII armour.
 inline constexpr std::string_view kArmourMarker = "-----BEGIN PGP MESSAGE-----";
+// Opens and closes an armour block of any kind.
+inline constexpr std::string_view kBlockBegins = "-----BEGIN PGP ";
+inline constexpr std::string_view kBlockEnds = "-----END PGP ";
 
 // Drops the line's first character for as long as it still holds a ">":
 // everything up to and including the last ">" goes.
@@ -21,6 +24,8 @@ Str255 StripThroughLastQuote(std::string_view line);
 // Drops the line's first character for as long as it holds a ">" anywhere or
 // its first blank stands within the first `blankPositions` positions.
 Str255 StripQuotePrefix(std::string_view line, std::size_t blankPositions);
+// The same rule on a line of any length: what is left of it, uncut.
+std::string_view WithoutQuotePrefix(std::string_view line, std::size_t blankPositions);
 
 bool HoldsArmourMarker(std::string_view line);
 

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -220,6 +221,15 @@ class MailReader : public ::testing::TestWithParam<const char*> {
     std::string Gpg(const std::string& arguments, int* status) {
         return Capture("GNUPGHOME='" + gnupg_ + "' gpg --batch " + arguments + " 2>/dev/null",
                        status);
+    }
+
+    // A file that may go at any moment (the message while PGP runs).
+    std::string FileIfThere(const std::string& path) {
+        try {
+            return test::ReadFile(path);
+        } catch (const std::exception&) {
+            return "";
+        }
     }
 
     std::string Body(const std::string& mail) {
@@ -482,6 +492,136 @@ TEST_P(MailWrapper, SendsOnlyWhatWasEncrypted) {
         int status = -1;
         EXPECT_EQ(Gpg("--decrypt '" + (dir_ / "sent.asc") + "'", &status), text);
         EXPECT_EQ(status, 0);
+    }
+}
+
+// --require after an /E run: the editor, then the menu; only a message
+// that now holds the block asked for is handed on. A skipped or failed
+// operation, or a signature where encryption was asked for, never goes out.
+TEST_P(MailWrapper, RequireHandsOnOnlyWhatWasSignedOrEncrypted) {
+    const std::string text = "Dear Bob,\n";
+    const struct {
+        const char* name;
+        const char* require;
+        const char* userName;
+        std::function<void(PtySession&)> inTheMenu;
+        int status;
+    } cases[] = {
+        {"signed", "signed", "TOLMA DEMO",
+         [&](PtySession& s) {
+             s.SendKeys("1");
+             ASSERT_TRUE(s.WaitUntil(
+                 [&] {
+                     return FileIfThere(dir_ / "msg.txt").find("BEGIN PGP SIGNED") !=
+                            std::string::npos;
+                 },
+                 kPgpMs));
+         },
+         0},
+        {"skipped", "signed", "TOLMA DEMO", [](PtySession&) {}, 79},
+        {"failed", "signed", "NOBODY WITHOUT A KEY",
+         [](PtySession& s) {
+             s.SendKeys("1");
+             ASSERT_TRUE(s.WaitForText("PGP Reported error #", kPgpMs)) << s.ScreenText();
+             s.SendKeys("\r");
+         },
+         79},
+        {"signed where encryption was asked for", "encrypted", "TOLMA DEMO",
+         [&](PtySession& s) {
+             s.SendKeys("1");
+             ASSERT_TRUE(s.WaitUntil(
+                 [&] {
+                     return FileIfThere(dir_ / "msg.txt").find("BEGIN PGP SIGNED") !=
+                            std::string::npos;
+                 },
+                 kPgpMs));
+         },
+         79},
+        {"encrypted", "encrypted", "TOLMA DEMO",
+         [&](PtySession& s) {
+             s.SendKeys("2");
+             ASSERT_TRUE(s.WaitForText("Enter Recipients Name:", 10000)) << s.ScreenText();
+             // The first key of the keyring, whose listing line the menu's
+             // rows once swallowed.
+             s.SendKeys("tolma demo\r");
+             ASSERT_TRUE(s.WaitUntil(
+                 [&] {
+                     return FileIfThere(dir_ / "msg.txt").find("BEGIN PGP MESSAGE") !=
+                            std::string::npos;
+                 },
+                 kPgpMs))
+                 << s.ScreenText();
+         },
+         0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const auto& entry : fs::directory_iterator(dir_ / "sent")) fs::remove(entry.path());
+        test::WriteFile(dir_ / "msg.txt", text);
+        WriteConfig(c.userName);
+        PtyOptions options = Reader({});
+        options.argv = {SourceDir() + "/tools/tolma-wrap", std::string("--require=") + c.require,
+                        dir_ / "msg.txt", dir_ / "bin/fake-sendmail"};
+        options.environment.push_back({"TOLMA", TolmaBinary()});
+        options.environment.push_back({"TOLMA_CONFIG", dir_ / "tolma.cfg"});
+        PtySession session(options);
+        ASSERT_TRUE(session.WaitForText("Key Management", 10000)) << session.ScreenText();
+        c.inTheMenu(session);
+        ASSERT_TRUE(session.WaitForText("Key Management", kPgpMs)) << session.ScreenText();
+        session.SendKeys(keys::kEsc);
+        ExitStatus end = session.WaitForExit(kPgpMs);
+        ASSERT_TRUE(end.finished) << session.ScreenText();
+        EXPECT_EQ(end.code, c.status) << session.ScreenText();
+        // The editor ran first: the message holds its text.
+        const std::string message = test::ReadFile(dir_ / "msg.txt");
+        std::vector<std::string> mails = Sent();
+        if (c.status != 0) {
+            EXPECT_TRUE(mails.empty());
+            continue;
+        }
+        ASSERT_EQ(mails.size(), 1u);
+        EXPECT_EQ(mails[0], message);
+        test::WriteFile(dir_ / "sent.asc", mails[0]);
+        int status = -1;
+        EXPECT_EQ(Gpg("--decrypt '" + (dir_ / "sent.asc") + "'", &status), text + kBody);
+        EXPECT_EQ(status, 0);
+    }
+}
+
+// "-" checks a mail on its way to sendmail, as a mail reader's sendmail:
+// only a signed one is handed on, byte for byte.
+TEST_P(MailWrapper, AMailOnStandardInputIsHandedOnOnlyWhenSigned) {
+    const std::string signedMail =
+        "From: Demo <demo@example.invalid>\nSubject: Hi\n\n"
+        "-----BEGIN PGP SIGNED MESSAGE-----\nHash: SHA256\n\nhi\n";
+    const struct {
+        const char* name;
+        std::string mail, require;
+        int status;
+    } cases[] = {
+        {"signed", signedMail, "--require=signed", 0},
+        {"plain", "From: Demo <demo@example.invalid>\n\nhi\n", "--require=signed", 79},
+        {"a quoted signature is no signature",
+         "Subject: Re\n\n> -----BEGIN PGP SIGNED MESSAGE-----\n> hi\n", "--require=signed", 79},
+        {"without --require", signedMail, "", 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const auto& entry : fs::directory_iterator(dir_ / "sent")) fs::remove(entry.path());
+        test::WriteFile(dir_ / "mail", c.mail);
+        int status = -1;
+        Capture("'" + SourceDir() + "/tools/tolma-wrap' " + c.require + " - '" +
+                    (dir_ / "bin/fake-sendmail") + "' -oi -- bob@example.invalid < '" +
+                    (dir_ / "mail") + "' 2>/dev/null",
+                &status);
+        EXPECT_EQ(status, c.status);
+        std::vector<std::string> mails = Sent();
+        if (c.status != 0) {
+            EXPECT_TRUE(mails.empty());
+            continue;
+        }
+        ASSERT_EQ(mails.size(), 1u);
+        EXPECT_EQ(mails[0], c.mail);
     }
 }
 

@@ -155,6 +155,58 @@ TEST_F(PgpEndToEnd, QuotedEncryptedReplyIsDetectedDecryptedAndQuoted) {
     EXPECT_EQ(Message(), "JD wrote:\r\n > secret line\r\n");
 }
 
+// Each line of `text` quoted as a mail reader quotes it ("> ", an empty line
+// as a bare ">"), in CR LF.
+std::string Quoted(const std::string& text) {
+    std::string quoted;
+    std::istringstream lines(text);
+    for (std::string line; std::getline(lines, line);)
+        quoted += (line.empty() ? ">" : "> " + line) + "\r\n";
+    return quoted;
+}
+
+// D in the menu on a reply that quotes an encrypted mail: GnuPG gets the
+// block without its quote marks, and the reply's own lines stay.
+TEST_F(PgpEndToEnd, DOnAQuotedEncryptedReplyKeepsTheTextAround) {
+    test::WriteFile(dir_ / "plain.txt", "secret line\n");
+    int status = -1;
+    std::string armour =
+        Gpg("--armor --encrypt --recipient 'TOLMA Demo' --output - '" + (dir_ / "plain.txt") + "'",
+            &status);
+    ASSERT_EQ(status, 0);
+    test::WriteFile(dir_ / "msg.txt",
+                    "On Monday, JD wrote:\r\n" + Quoted(armour) + "\r\nMy answer.\r\n");
+    PtySession session(Options({"msg.txt"}));
+    ASSERT_TRUE(session.WaitForText("Key Management")) << session.ScreenText();
+    session.SendKeys("d");
+    const std::string decrypted = "On Monday, JD wrote:\r\n > secret line\r\n\r\nMy answer.\r\n";
+    ASSERT_TRUE(session.WaitUntil([&] { return MessageIfThere() == decrypted; }, 30000))
+        << MessageIfThere() << session.ScreenText();
+    ASSERT_TRUE(session.WaitForText("Key Management", 30000)) << session.ScreenText();
+    session.SendKeys("\x1b");
+    ASSERT_EQ(session.WaitForExit(10000).code, 0) << session.ScreenText();
+    EXPECT_EQ(Message(), decrypted);
+    EXPECT_FALSE(test::Exists(dir_ / "TOLMA.TMP"));
+}
+
+// /D on a quoted clear-signed mail whose own text holds quote marks: only
+// the block's prefix goes, so GnuPG finds the signature good (status 0).
+TEST_F(PgpEndToEnd, DecryptSwitchVerifiesAQuotedSignedMail) {
+    test::WriteFile(dir_ / "plain.txt", "> earlier words\nif a > b\nplain\n");
+    int status = -1;
+    std::string armour = Gpg(
+        "--clearsign --local-user 'TOLMA Demo' --output - '" + (dir_ / "plain.txt") + "'", &status);
+    ASSERT_EQ(status, 0);
+    test::WriteFile(dir_ / "msg.txt", "Bob wrote:\r\n" + Quoted(armour) + "-- \r\nme\r\n");
+    PtySession session(Options({"msg.txt", "/D"}));
+    ExitStatus end = session.WaitForExit(30000);
+    ASSERT_TRUE(end.finished) << session.ScreenText();
+    EXPECT_EQ(end.code, 0) << session.ScreenText();
+    EXPECT_NE(session.ScreenText().find("Good signature from"), std::string::npos)
+        << session.ScreenText();
+    EXPECT_EQ(Message(), "Bob wrote:\r\n> earlier words\r\nif a > b\r\n > plain\r\n-- \r\nme\r\n");
+}
+
 TEST_F(PgpEndToEnd, KeyManagementAppendsThePublicKeyAndShowsTheKeyring) {
     PtySession session(Options({"msg.txt"}));
     ASSERT_TRUE(session.WaitForText("Key Management")) << session.ScreenText();

@@ -64,6 +64,25 @@ TEST(MailBody, AFailureOrACancelLeavesTheMailAsItCame) {
     }
 }
 
+// A reply written with its headers: D unquotes the body's quoted block for
+// PGP, and the headers and the reply's own lines stay.
+TEST(MailBody, DOnAQuotedReplyKeepsTheHeadersAndTheTextAround) {
+    PgpFixture f;
+    const std::string body =
+        "JD wrote:\r\n> -----BEGIN PGP MESSAGE-----\r\n> hQ\r\n> -----END PGP MESSAGE-----\r\n"
+        "Thanks.\r\n";
+    WriteFile(kMessage, std::string(kHeaders) + body);
+    f.PgpWrites("secret\n");
+    Outcome outcome = OnMessageBody(f.t.state, [&] { return DecryptMessageOutcome(f.t.state); });
+    EXPECT_EQ(outcome, Outcome::Done);
+    ASSERT_EQ(f.snapshots.size(), 1u);
+    EXPECT_EQ(f.snapshots[0].workFile,
+              "JD wrote:\r\n-----BEGIN PGP MESSAGE-----\r\nhQ\r\n-----END PGP MESSAGE-----\r\n"
+              "Thanks.\r\n");
+    EXPECT_EQ(ReadFile(kMessage), std::string(kHeaders) + "JD wrote:\r\n > secret\r\nThanks.\r\n");
+    EXPECT_EQ(OtherFiles(), 0u);
+}
+
 TEST(MailBody, AMessageWithoutHeadersIsWorkedOnWholeInItsLineEnds) {
     PgpFixture f;  // the message is CR LF
     f.PgpWrites("-----BEGIN PGP MESSAGE-----\n\nabc\n-----END PGP MESSAGE-----\n");

@@ -2,7 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <filesystem>
 #include <functional>
+#include <string>
+#include <vector>
 
 #include "base/run_time_error.h"
 #include "files/work_file_guard.h"
@@ -18,6 +22,15 @@ using test::kOriginal;
 using test::PgpFixture;
 using test::ReadFile;
 using test::WriteFile;
+
+// The names in the scratch directory: no kept copy may be left.
+std::vector<std::string> FilesHere() {
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator("."))
+        names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
 
 constexpr std::uint8_t kFillAttr = 0x09, kTypedAttr = 0x05, kWhite = 0x0F, kGrey = 0x07;
 
@@ -309,6 +322,86 @@ TEST(DecryptMessage, TheTextAroundTheArmourStays) {
         EXPECT_EQ(f.snapshots[0].workFile, c.message);
         EXPECT_EQ(ReadFile(kMessage), c.quoted);
         EXPECT_FALSE(Exists("TOLMA.TMP"));
+    }
+}
+
+// D on a reply: PGP gets the quoted block without the block's own quote
+// prefix (so quote marks inside signed text stay), and the quoted
+// decryption takes the block's place among the reply's own lines.
+TEST(DecryptMessage, AQuotedBlockReachesPgpUnquotedAndTheTextAroundStays) {
+    const struct {
+        const char* name;
+        std::string message, pgpReads, quoted;
+        bool told;
+    } cases[] = {
+        {"mutt's quoting, an empty line as a bare >",
+         "On Monday, JD wrote:\r\n> -----BEGIN PGP MESSAGE-----\r\n>\r\n> hQEMA1234\r\n"
+         "> -----END PGP MESSAGE-----\r\n\r\nMy answer.\r\n",
+         "On Monday, JD wrote:\r\n-----BEGIN PGP MESSAGE-----\r\n\r\nhQEMA1234\r\n"
+         "-----END PGP MESSAGE-----\r\n\r\nMy answer.\r\n",
+         "On Monday, JD wrote:\r\n > secret\r\n\r\nMy answer.\r\n", false},
+        {"initials, text behind the marker, LF line ends",
+         " JD> -----BEGIN PGP MESSAGE----- trailing\n JD> Version: 2.6.2\n JD>\n JD> hQ\n"
+         " JD> -----END PGP MESSAGE-----\nPS\n",
+         "-----BEGIN PGP MESSAGE-----\nVersion: 2.6.2\n\nhQ\n-----END PGP MESSAGE-----\nPS\n",
+         " > secret\nPS\n", false},
+        {"a signed block keeps the quote marks of its own text",
+         "> -----BEGIN PGP SIGNED MESSAGE-----\r\n> Hash: SHA256\r\n> \r\n> > earlier\r\n"
+         "> if a > b\r\n> - -----END PGP MESSAGE\r\n> -----BEGIN PGP SIGNATURE-----\r\n>\r\n"
+         "> iQA\r\n> -----END PGP SIGNATURE-----\r\n-- \r\nme\r\n",
+         "-----BEGIN PGP SIGNED MESSAGE-----\r\nHash: SHA256\r\n\r\n> earlier\r\n"
+         "if a > b\r\n- -----END PGP MESSAGE\r\n-----BEGIN PGP SIGNATURE-----\r\n\r\n"
+         "iQA\r\n-----END PGP SIGNATURE-----\r\n-- \r\nme\r\n",
+         " > secret\r\n-- \r\nme\r\n", false},
+        {"no END line: unquoted to the end",
+         "Bob wrote:\r\n> > -----BEGIN PGP MESSAGE-----\r\n> > hQEMA\r\n> PS\r\n",
+         "Bob wrote:\r\n-----BEGIN PGP MESSAGE-----\r\nhQEMA\r\nPS\r\n", " > secret\r\n", true},
+        {"text in front of the marker is no quoting",
+         "Key: -----BEGIN PGP MESSAGE-----\r\nhQ\r\n-----END PGP MESSAGE-----\r\n",
+         "Key: -----BEGIN PGP MESSAGE-----\r\nhQ\r\n-----END PGP MESSAGE-----\r\n", " > secret\r\n",
+         false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        PgpFixture f;
+        WriteFile(kMessage, c.message);
+        f.PgpWrites("secret\r\n");
+        // The note on a block without its END line waits for Enter.
+        if (c.told) f.t.backend.Type("\r");
+        DecryptMessage(f.t.state);
+        EXPECT_EQ(f.t.backend.KeysLeft(), 0u);
+        ASSERT_EQ(f.snapshots.size(), 1u);
+        EXPECT_EQ(f.snapshots[0].workFile, c.pgpReads);
+        EXPECT_EQ(ReadFile(kMessage), c.quoted);
+        EXPECT_EQ(FilesHere(), std::vector<std::string>{kMessage});
+    }
+}
+
+// The unquoted copy never outlives a D that did not decrypt: the reply
+// comes back byte for byte.
+TEST(DecryptMessage, AQuotedReplyThatIsNotDecryptedComesBackAsItWas) {
+    const std::string reply =
+        "JD wrote:\r\n> -----BEGIN PGP MESSAGE-----\r\n> hQ\r\n> -----END PGP MESSAGE-----\r\n";
+    const struct {
+        const char* name;
+        std::function<void(PgpFixture&)> pgp;
+    } cases[] = {
+        {"PGP fails", [](PgpFixture& f) { f.PgpWrites("part", 11); }},
+        {"PGP writes nothing", [](PgpFixture& f) { f.PgpEnds(0); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        PgpFixture f;
+        WriteFile(kMessage, reply);
+        c.pgp(f);
+        f.t.backend.Type("\r");
+        DecryptMessage(f.t.state);
+        ASSERT_EQ(f.snapshots.size(), 1u);
+        EXPECT_EQ(
+            f.snapshots[0].workFile,
+            "JD wrote:\r\n-----BEGIN PGP MESSAGE-----\r\nhQ\r\n-----END PGP MESSAGE-----\r\n");
+        EXPECT_EQ(ReadFile(kMessage), reply);
+        EXPECT_EQ(FilesHere(), std::vector<std::string>{kMessage});
     }
 }
 
