@@ -6,13 +6,12 @@
 #include "console/input_field.h"
 #include "console/pipe_write.h"
 #include "files/file.h"
+#include "files/kept_copy.h"
 #include "files/text_file.h"
-#include "files/work_file_guard.h"
 #include "pgp/armour_block.h"
 #include "pgp/message_cycle.h"
 #include "pgp/message_ops.h"
 #include "pgp/quote_rules.h"
-#include "platform/host.h"
 
 namespace tolma {
 
@@ -76,57 +75,6 @@ void RewriteWithoutQuotes(const std::string& message, std::string_view newline, 
     });
 }
 
-// The message as it came, kept in a private copy beside it while the
-// start-up decryption works on the quote-stripped rewrite: a decryption
-// that fails or writes nothing, an error, and a termination signal all give
-// the user back the message as it came, never the stripped copy.
-class KeptOriginal {
-  public:
-    explicit KeptOriginal(const std::string& message)
-        : message_(message), path_(platform::ResolvedPath(message)) {
-        File copy = File::CreateBeside(path_);
-        name_ = copy.name();
-        try {
-            File in = File::Open(path_);
-            CopyBytes(in, copy);
-            copy.Sync();
-            copy.Close();
-        } catch (...) {
-            copy = File();
-            platform::DeleteFile(name_);
-            throw;
-        }
-        ArmOriginalGuard(name_, path_);
-    }
-    ~KeptOriginal() {
-        if (!settled_) {
-            try {
-                PutBack();
-            } catch (...) {
-                // The copy stays beside the message rather than be lost.
-                DisarmOriginalGuard();
-                return;
-            }
-        }
-        DisarmOriginalGuard();
-        platform::DeleteFile(name_);
-    }
-    KeptOriginal(const KeptOriginal&) = delete;
-    KeptOriginal& operator=(const KeptOriginal&) = delete;
-
-    // The message is the decryption now: the copy goes.
-    void Drop() { settled_ = true; }
-    // The message is as it came again, by the one rewrite every name sees.
-    void PutBack() {
-        RewriteFile(message_, [&](OutputFile& out) { CopyBytes(name_, out); });
-        settled_ = true;
-    }
-
-  private:
-    std::string message_, path_, name_;
-    bool settled_ = false;
-};
-
 }  // namespace
 
 void DetectEncrypted(RunState& state) {
@@ -140,7 +88,11 @@ void DetectEncrypted(RunState& state) {
         console.ClrScr();
         return;
     }
-    KeptOriginal original(message);
+    // The message as it came, kept while the decryption works on the
+    // quote-stripped rewrite: a decryption that fails or writes nothing, an
+    // error, and a termination signal all give the user back the message as
+    // it came, never the stripped copy.
+    KeptCopy original(message);
     RewriteWithoutQuotes(message, state.MessageNewline(), state.console.hostText());
     if (DecryptAndQuote(state) == Outcome::Done)
         original.Drop();

@@ -57,7 +57,7 @@ constexpr char kResetAfterChild[] = "\x1b[r\x1b[?6l\x1b[0m\x1b(B\x0f\x1b>\x1b[?1
 [[noreturn]] void NoScreen(const std::string& why) {
     std::fprintf(stderr, "tolma: %s\n", why.c_str());
     std::fflush(stderr);
-    throw ProgramExit{kNoScreenExitCode};
+    ExitProgram(kNoScreenExitCode);
 }
 
 // Whether a size holds the screen: 80 columns and the 24 rows every screen
