@@ -62,10 +62,6 @@ RunTimeError ErrorOf(const RunEnding& ending) {
     return RunTimeError(ending.number, ending.address, ending.file);
 }
 
-bool EndingUnderWay() {
-    return underWay;
-}
-
 const RunEnding& UndoingEnding() {
     return undoingEnding;
 }

@@ -47,9 +47,8 @@ struct RunEnding {
 const RunEnding& LastEnding();
 // The run-time error an ending that is one describes.
 RunTimeError ErrorOf(const RunEnding& ending);
-// True while the one path runs the undo steps: a step may ask how the run
-// ends (UndoingEnding()), as one that only a declined first run needs.
-bool EndingUnderWay();
+// How the run is ending, for an undo step that only one ending takes (the
+// declined first run's); read while the one path runs the steps.
 const RunEnding& UndoingEnding();
 
 enum class IoDirection { Read, Write };

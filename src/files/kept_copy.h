@@ -16,7 +16,10 @@ class KeptCopy {
     // copy for the signal path.
     explicit KeptCopy(const std::string& message);
     // Unless settled, the message gets the kept bytes back; the copy goes.
-    ~KeptCopy() { Finish(); }
+    // A put back that fails here is a run-time error like any other, in
+    // every build (the jump of a build without exceptions leaves no
+    // destructor to carry on in).
+    ~KeptCopy() noexcept(false) { Finish(); }
     KeptCopy(const KeptCopy&) = delete;
     KeptCopy& operator=(const KeptCopy&) = delete;
 

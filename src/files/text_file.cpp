@@ -300,26 +300,44 @@ namespace {
 
 // What an append in place puts back when it does not finish: the bytes from
 // the append point on, as they were. A step of the undo list while the
-// append runs, as the file must get them before it is closed.
-struct AppendRestore {
-    OutputFile& out;
-    std::uint64_t at;
-    const std::vector<char>& saved;
-    std::size_t savedSize;
-    Undo undo;
+// append runs (newer than the file's close: the file gets them first), and
+// the destructor's work unless the append finished.
+class AppendRestore {
+  public:
+    AppendRestore(OutputFile& out, std::uint64_t at, const std::vector<char>& saved,
+                  std::size_t savedSize)
+        : out_(out), at_(at), saved_(saved), savedSize_(savedSize) {
+        undo_.Register(&RestoreForUndo, this);
+    }
+    ~AppendRestore() { Restore(); }
+    AppendRestore(const AppendRestore&) = delete;
+    AppendRestore& operator=(const AppendRestore&) = delete;
+
+    void Restore() {
+        if (settled_) return;
+        settled_ = true;
+        undo_.Release();
+        if (!out_.file().IsOpen()) return;
+        const platform::FileHandle handle = out_.file().handle();
+        platform::SeekHandle(handle, at_);
+        platform::WriteHandle(handle, saved_.data(), savedSize_);
+        platform::TruncateHandle(handle, at_ + savedSize_);
+    }
+    void Finished() {
+        settled_ = true;
+        undo_.Release();
+    }
+
+  private:
+    static void RestoreForUndo(void* restore) { static_cast<AppendRestore*>(restore)->Restore(); }
+
+    OutputFile& out_;
+    std::uint64_t at_;
+    const std::vector<char>& saved_;
+    std::size_t savedSize_;
+    bool settled_ = false;
+    Undo undo_;
 };
-
-void Restore(AppendRestore& restore) {
-    if (!restore.out.file().IsOpen()) return;
-    const platform::FileHandle handle = restore.out.file().handle();
-    platform::SeekHandle(handle, restore.at);
-    platform::WriteHandle(handle, restore.saved.data(), restore.savedSize);
-    platform::TruncateHandle(handle, restore.at + restore.savedSize);
-}
-
-void RestoreForUndo(void* restore) {
-    Restore(*static_cast<AppendRestore*>(restore));
-}
 
 }  // namespace
 
@@ -341,18 +359,14 @@ bool AppendToFileInPlace(const std::string& target, const std::function<void(Out
     file.Seek(at);
     OutputFile out(std::move(file));
     out.Starts(at);
-    AppendRestore restore{out, at, saved, savedSize, {}};
-    restore.undo.Register(&RestoreForUndo, &restore);
+    AppendRestore restore(out, at, saved, savedSize);
     write(out);
-    if (out.WriteFailed()) {
-        restore.undo.Release();
-        Restore(restore);
-        return false;
-    }
+    if (out.WriteFailed()) return false;
     out.Flush();
     // Appending at a 1Ah truncates the file there, as the old bytes meant nothing.
     if (out.Written() < size - at) out.file().Truncate(at + out.Written());
     out.Close();
+    restore.Finished();
     return true;
 }
 

@@ -56,7 +56,9 @@ PgpRun RunPgp(RunState& state, const PgpTail& tail, std::size_t limit,
 class MessageWorkFile {
   public:
     explicit MessageWorkFile(RunState& state) : state_(state) {}
-    ~MessageWorkFile() { Leave(); }
+    // A put back that fails here is a run-time error like any other, in
+    // every build.
+    ~MessageWorkFile() noexcept(false) { Leave(); }
     MessageWorkFile(const MessageWorkFile&) = delete;
     MessageWorkFile& operator=(const MessageWorkFile&) = delete;
 

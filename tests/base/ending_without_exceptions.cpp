@@ -59,6 +59,27 @@ void RunTimeErrorRunsTheStepsAndJumps() {
     Check(!a.Registered() && !b.Registered(), "a step that ran is off the list");
 }
 
+// The step's context names it.
+void Note(void* name) {
+    done += *static_cast<const char*>(name);
+}
+
+// A step placed before another runs after it (a file removed once it is
+// closed), and a step taken over keeps its place in the list.
+void PlaceInTheList() {
+    done.clear();
+    static char oldest = 'O', file = 'F', removal = 'R', newest = 'N';
+    Undo oldestStep, fileStep, removalStep, newestStep, holder;
+    oldestStep.Register(&Note, &oldest);
+    fileStep.Register(&Note, &file);
+    removalStep.RegisterBefore(fileStep, &Note, &removal);
+    newestStep.Register(&Note, &newest);
+    holder.TakeOver(oldestStep, &oldest);
+    Check(!oldestStep.Registered() && holder.Registered(), "the step is the new holder's");
+    RunProtected([] { ExitProgram(1); });
+    Check(done == "NFRO", "newest, the file, what was placed before it, the oldest last");
+}
+
 void FailingStepKeepsTheFirstEnding() {
     done.clear();
     Undo a, failing, b;
@@ -105,6 +126,7 @@ void PlatformAddressRule() {
 
 int main() {
     tolma::RunTimeErrorRunsTheStepsAndJumps();
+    tolma::PlaceInTheList();
     tolma::FailingStepKeepsTheFirstEnding();
     tolma::ProtectedPartThatReturns();
     tolma::PlatformAddressRule();
