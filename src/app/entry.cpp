@@ -8,6 +8,7 @@
 
 #include "app/help_text.h"
 #include "app/program.h"
+#include "app/protected_run.h"
 #include "base/run_time_error.h"
 #include "files/own_files_dir.h"
 #include "platform/backend.h"
@@ -27,11 +28,8 @@ int RunFromCommandLine(Edition edition, int argc, char** argv) {
         return 0;
     }
     std::unique_ptr<Backend> backend;
-    try {
-        backend = platform::CreateConsoleBackend();
-    } catch (const ProgramExit& exit) {
-        return exit.code;
-    }
+    if (!RunProtected([&] { backend = platform::CreateConsoleBackend(); }))
+        return LastEnding().number;
     // A directory that cannot be made shows later, as a run-time error of
     // the first write into it.
     MakeOwnFilesDir(ownFiles);

@@ -6,10 +6,12 @@
 #include "app/edit_cycle.h"
 #include "app/kludge_lines.h"
 #include "app/main_menu.h"
+#include "app/protected_run.h"
 #include "app/start_up_files.h"
 #include "app/switches.h"
 #include "base/host_text.h"
 #include "base/run_time_error.h"
+#include "base/undo_list.h"
 #include "config/config_file.h"
 #include "console/frame.h"
 #include "console/pipe_write.h"
@@ -55,6 +57,18 @@ void ShowPathTooLongScreen(Console& console, const std::string& parameter) {
     console.WaitForEnter();
     console.WriteLn();
     console.WriteLn();
+}
+
+// A declined first-run dialog leaves nothing behind: the message made just
+// now goes again (an undo step that only that ending takes).
+struct MadeJustNow {
+    std::string message;
+    Undo undo;
+};
+
+void EraseIfDeclined(void* context) {
+    const RunEnding& ending = UndoingEnding();
+    if (!ending.error && ending.number == 3) EraseFile(static_cast<MadeJustNow*>(context)->message);
 }
 
 void CreateEmptyMessage(const std::string& name) {
@@ -169,11 +183,11 @@ int ReadCommandLine(RunState& state, const std::vector<std::string>& parameters,
                     DirectoryLock* lock) {
     if (std::optional<std::string> tooLong = TakeParameters(state, parameters)) {
         ShowPathTooLongScreen(state.console, *tooLong);
-        throw ProgramExit{kExitPathTooLong};
+        ExitProgram(kExitPathTooLong);
     }
     if (state.MessageFileName.empty()) {
         ShowMissingNameScreen(state.console);
-        throw ProgramExit{2};
+        ExitProgram(2);
     }
     // Where the DOS program erased a leftover TOLMA.TMP, it may be the only
     // copy of a message: it is given back instead.
@@ -186,14 +200,10 @@ int ReadCommandLine(RunState& state, const std::vector<std::string>& parameters,
     // The message's own line end is taken as it came, before PGP or the
     // start-up check rewrite it; a new message is CR LF.
     state.MessageNewline();
-    try {
-        LoadConfig(state);
-    } catch (const ProgramExit& exit) {
-        // A declined first-run dialog leaves nothing behind: the message
-        // made just now goes again.
-        if (exit.code == 3 && created) EraseFile(state.MessageFileName);
-        throw;
-    }
+    MadeJustNow made{state.MessageFileName.str(), {}};
+    if (created) made.undo.Register(&EraseIfDeclined, &made);
+    LoadConfig(state);
+    made.undo.Release();
     // A recovered text is looked at before anything signs, encrypts or
     // decrypts it: the switch is not run, and the run says so.
     if (recovered && SwitchRunsPgp(state)) {
@@ -240,16 +250,16 @@ int RunTolma(Backend& backend, Edition edition, const std::vector<std::string>& 
     RunState state(console);
     state.StartedAs = startedAs;
     int code = 0;
-    try {
-        code = ProgramEntry(state, parameters);
-    } catch (const ProgramExit& exit) {
-        code = exit.code;
-    } catch (const RunTimeError& error) {
-        // The report is written from the cursor on, over whatever showed.
-        console.MarkClosingText();
-        ReportRunTimeError(console, error, logDirectory + "ERROR.LOG");
-        // A caller must never be told that a failed run succeeded.
-        code = (error.number & 0xFF) != 0 ? (error.number & 0xFF) : 1;
+    if (!RunProtected([&] { code = ProgramEntry(state, parameters); })) {
+        const RunEnding& ending = LastEnding();
+        code = ending.number;
+        if (ending.error) {
+            // The report is written from the cursor on, over whatever showed.
+            console.MarkClosingText();
+            ReportRunTimeError(console, ErrorOf(ending), logDirectory + "ERROR.LOG");
+            // A caller must never be told that a failed run succeeded.
+            code = (ending.number & 0xFF) != 0 ? (ending.number & 0xFF) : 1;
+        }
     }
     console.Leave();
     return code;

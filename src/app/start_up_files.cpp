@@ -203,7 +203,7 @@ DirectoryLock LockWorkingDirectory(RunState& state) {
     PipeWriteLn(console, "|12Another copy of TOLMA is working in this directory|07.");
     PipeWriteLn(console, "|07Nothing was changed. Start it again once the other copy has ended.");
     WaitForEnterScreen(console);
-    throw ProgramExit{kExitDirectoryBusy};
+    ExitProgram(kExitDirectoryBusy);
 }
 
 void RefuseWorkFileAsMessage(RunState& state) {
@@ -217,7 +217,7 @@ void RefuseWorkFileAsMessage(RunState& state) {
     PipeWriteLn(console, "|12" + message + "|07 is the name of one of TOLMA's own work files.");
     PipeWriteLn(console, "|07It cannot be the message file; nothing was changed.");
     WaitForEnterScreen(console);
-    throw ProgramExit{kExitWorkFileName};
+    ExitProgram(kExitWorkFileName);
 }
 
 std::string MessageRecordName(const std::string& message) {

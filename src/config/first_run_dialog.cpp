@@ -125,7 +125,7 @@ void FirstRunDialog(RunState& state) {
     PipeWrite(
         console,
         "|09C|01onfig |09f|01ile |09n|01ot |09f|01ound|07, |09c|01reate|07? (|15Y|07/|15n|07) ");
-    if (ReadAnswerKey(console, "YN\r") == 'N') throw ProgramExit{3};
+    if (ReadAnswerKey(console, "YN\r") == 'N') ExitProgram(3);
     ConfigRecord record;
     AskPersonalSettings(state, record);
     AskTagAndToolSettings(state, record);

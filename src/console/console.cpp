@@ -11,7 +11,7 @@ void Console::CtrlBreak() {
     Model().Write("^C");
     Model().WriteLineEnd();
     backend_.Present(Model());
-    throw ProgramExit{255};
+    ExitProgram(255);
 }
 
 std::uint8_t Console::ReadKey() {

@@ -67,55 +67,54 @@ constexpr std::array<std::string_view, 12> kShortMonthNames{
 
 // Where appending to the log starts: at the first 1Ah within its last 128
 // bytes, so a report follows the text an editor ended with one.
-std::uint64_t AppendStart(File& log) {
-    std::uint64_t size = log.Size();
+// Answers the system's error number, 0 when found.
+int AppendStart(File& log, std::uint64_t& at) {
+    std::uint64_t size = 0;
+    if (int error = log.TrySize(size)) return error;
     std::uint64_t start = size > 128 ? size - 128 : 0;
-    log.Seek(start);
+    if (int error = log.TrySeek(start)) return error;
     char tail[128];
     std::size_t got = 0;
     while (got < sizeof tail) {
-        std::size_t n = log.Read(tail + got, sizeof tail - got);
+        std::size_t n = 0;
+        if (int error = log.TryRead(tail + got, sizeof tail - got, n)) return error;
         if (n == 0) break;
         got += n;
     }
+    at = size;
     for (std::size_t i = 0; i < got; ++i)
-        if (tail[i] == 0x1A) return start + i;
-    return size;
+        if (tail[i] == 0x1A) {
+            at = start + i;
+            break;
+        }
+    return 0;
 }
 
 // Appends raw bytes to the log; answers whether the log could be opened.
 // The log is opened as every file of the program is: a FIFO or a device
 // under its name is refused, never waited on, and a new log is made anew,
-// never through a link.
+// never through a link. The report of one error never becomes another: a
+// log that cannot be written is left as it is.
 bool AppendToLog(const std::string& logPath, std::string_view bytes, bool createIfMissing) {
-    bool opened = false;
-    try {
-        if (createIfMissing) {
-            File log = File::TryOpen(logPath, platform::Access::ReadWrite);
-            if (!log.IsOpen()) {
-                if (platform::KindOf(logPath) != platform::EntryKind::Missing) return false;
-                log = File::CreateExclusive(logPath);
-            }
-            opened = true;
-            log.Seek(log.Size());
-            log.Write(bytes);
-            log.Close();
-            return true;
-        }
+    if (createIfMissing) {
         File log = File::TryOpen(logPath, platform::Access::ReadWrite);
-        if (!log.IsOpen()) return false;
-        opened = true;
-        std::uint64_t at = AppendStart(log);
-        log.Seek(at);
-        log.Write(bytes);
-        log.Truncate(at + bytes.size());
-        log.Close();
+        if (!log.IsOpen()) {
+            if (platform::KindOf(logPath) != platform::EntryKind::Missing) return false;
+            log = File::TryCreateExclusive(logPath);
+            if (!log.IsOpen()) return false;
+        }
+        std::uint64_t size = 0;
+        if (log.TrySize(size) == 0 && log.TrySeek(size) == 0 && log.TryWrite(bytes) == 0)
+            log.TryClose();
         return true;
-    } catch (const RunTimeError&) {
-        // The report of one error never becomes another: a log that cannot
-        // be written is left as it is.
-        return opened;
     }
+    File log = File::TryOpen(logPath, platform::Access::ReadWrite);
+    if (!log.IsOpen()) return false;
+    std::uint64_t at = 0;
+    if (AppendStart(log, at) == 0 && log.TrySeek(at) == 0 && log.TryWrite(bytes) == 0 &&
+        log.TryTruncate(at + bytes.size()) == 0)
+        log.TryClose();
+    return true;
 }
 
 std::string TimeStamp(const DateTime& now) {

@@ -19,6 +19,7 @@ void DirectoryLock::TryOnce() {
     errno = 0;
     handle_ = platform::TakeLock(kLockFile);
     if (handle_ != platform::kNoFile) {
+        undo_.Register(&ReleaseForUndo, this);
         state_ = State::Held;
         ReadOldRecord();
         return;
@@ -64,21 +65,34 @@ void DirectoryLock::Record(const std::string& message) {
         platform::WriteHandle(handle_, record.data(), record.size());
 }
 
+void DirectoryLock::Release() {
+    undo_.Release();
+    if (handle_ != platform::kNoFile)
+        platform::ReleaseLock(std::exchange(handle_, platform::kNoFile), kLockFile);
+}
+
+void DirectoryLock::ReleaseForUndo(void* lock) {
+    static_cast<DirectoryLock*>(lock)->Release();
+}
+
 DirectoryLock::~DirectoryLock() {
-    if (handle_ != platform::kNoFile) platform::ReleaseLock(handle_, kLockFile);
+    Release();
 }
 
 DirectoryLock::DirectoryLock(DirectoryLock&& other) noexcept
     : handle_(std::exchange(other.handle_, platform::kNoFile)),
       state_(other.state_),
-      leftBy_(std::move(other.leftBy_)) {}
+      leftBy_(std::move(other.leftBy_)) {
+    undo_.TakeOver(other.undo_, this);
+}
 
 DirectoryLock& DirectoryLock::operator=(DirectoryLock&& other) noexcept {
     if (this != &other) {
-        if (handle_ != platform::kNoFile) platform::ReleaseLock(handle_, kLockFile);
+        Release();
         handle_ = std::exchange(other.handle_, platform::kNoFile);
         state_ = other.state_;
         leftBy_ = std::move(other.leftBy_);
+        undo_.TakeOver(other.undo_, this);
     }
     return *this;
 }

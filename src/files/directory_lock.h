@@ -4,14 +4,14 @@
 // one's. The lock is a lock file beside them, held for the whole run.
 //
 // The lock file also records which message the run works on. A run that
-// ends removes it; one stopped outright (kill -9, a power loss) leaves it,
-// with its record, beside the TOLMA.TMP it may have left: the next copy
-// reads the record before writing its own, and so knows whose text that
-// TOLMA.TMP is.
+// ends removes it (one that ends early, by the one path's undo step); one stopped outright (kill
+// -9, a power loss) leaves it, with its record, beside the TOLMA.TMP it may have left: the next
+// copy reads the record before writing its own, and so knows whose text that TOLMA.TMP is.
 #pragma once
 
 #include <string>
 
+#include "base/undo_list.h"
 #include "platform/host.h"
 
 namespace tolma {
@@ -55,10 +55,13 @@ class DirectoryLock {
   private:
     void TryOnce();
     void ReadOldRecord();
+    void Release();
+    static void ReleaseForUndo(void* lock);
 
     platform::FileHandle handle_ = platform::kNoFile;
     State state_ = State::Unavailable;
     std::string leftBy_;
+    Undo undo_;
 };
 
 }  // namespace tolma

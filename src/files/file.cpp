@@ -41,18 +41,30 @@ bool IsWorkFileName(std::string_view name) {
     return false;
 }
 
+File::File(platform::FileHandle handle, std::string name)
+    : handle_(handle), name_(std::move(name)) {
+    if (IsOpen()) undo_.Register(&CloseForUndo, this);
+}
+
+void File::CloseForUndo(void* file) {
+    platform::CloseFile(std::exchange(static_cast<File*>(file)->handle_, platform::kNoFile));
+}
+
 File::~File() {
     if (IsOpen()) platform::CloseFile(handle_);
 }
 
 File::File(File&& other) noexcept
-    : handle_(std::exchange(other.handle_, platform::kNoFile)), name_(std::move(other.name_)) {}
+    : handle_(std::exchange(other.handle_, platform::kNoFile)), name_(std::move(other.name_)) {
+    undo_.TakeOver(other.undo_, this);
+}
 
 File& File::operator=(File&& other) noexcept {
     if (this != &other) {
         if (IsOpen()) platform::CloseFile(handle_);
         handle_ = std::exchange(other.handle_, platform::kNoFile);
         name_ = std::move(other.name_);
+        undo_.TakeOver(other.undo_, this);
     }
     return *this;
 }
@@ -81,65 +93,104 @@ File File::Create(const std::string& name, bool ownerOnly) {
     return CreateExclusive(name, ownerOnly);
 }
 
-File File::CreateExclusive(const std::string& name, bool ownerOnly) {
+File File::TryCreateExclusive(const std::string& name, bool ownerOnly) {
     errno = 0;
-    File file(platform::CreateNew(name, ownerOnly), name);
+    return File(platform::CreateNew(name, ownerOnly), name);
+}
+
+File File::CreateExclusive(const std::string& name, bool ownerOnly) {
+    File file = TryCreateExclusive(name, ownerOnly);
     if (!file.IsOpen())
         ThrowIoError(errno == EEXIST ? EACCES : ErrorOr(EACCES), IoDirection::Write, name);
     return file;
 }
 
-File File::CreateBeside(const std::string& target) {
+File File::TryCreateBeside(const std::string& target) {
     errno = 0;
     PathText path;
     platform::FileHandle handle = platform::CreateUniqueBeside(target, path);
-    if (handle == platform::kNoFile) ThrowIoError(ErrorOr(EACCES), IoDirection::Write, target);
-    return File(handle, path.str());
+    return File(handle, handle == platform::kNoFile ? std::string() : path.str());
+}
+
+File File::CreateBeside(const std::string& target) {
+    File file = TryCreateBeside(target);
+    if (!file.IsOpen()) ThrowIoError(ErrorOr(EACCES), IoDirection::Write, target);
+    return file;
+}
+
+int File::TryRead(char* into, std::size_t size, std::size_t& got) {
+    errno = 0;
+    long long n = platform::ReadHandle(handle_, into, size);
+    got = n < 0 ? 0 : static_cast<std::size_t>(n);
+    return n < 0 ? ErrorOr(EIO) : 0;
 }
 
 std::size_t File::Read(char* into, std::size_t size) {
+    std::size_t got = 0;
+    if (int error = TryRead(into, size, got)) ThrowIoError(error, IoDirection::Read, name_);
+    return got;
+}
+
+int File::TryWrite(std::string_view bytes) {
+    if (bytes.empty()) return 0;
     errno = 0;
-    long long got = platform::ReadHandle(handle_, into, size);
-    if (got < 0) ThrowIoError(ErrorOr(EIO), IoDirection::Read, name_);
-    return static_cast<std::size_t>(got);
+    return platform::WriteHandle(handle_, bytes.data(), bytes.size()) ? 0 : ErrorOr(ENOSPC);
 }
 
 void File::Write(std::string_view bytes) {
-    if (bytes.empty()) return;
+    if (int error = TryWrite(bytes)) ThrowIoError(error, IoDirection::Write, name_);
+}
+
+int File::TrySeek(std::uint64_t position) {
     errno = 0;
-    if (!platform::WriteHandle(handle_, bytes.data(), bytes.size()))
-        ThrowIoError(ErrorOr(ENOSPC), IoDirection::Write, name_);
+    return platform::SeekHandle(handle_, position) ? 0 : ErrorOr(EIO);
 }
 
 void File::Seek(std::uint64_t position) {
+    if (int error = TrySeek(position)) ThrowIoError(error, IoDirection::Read, name_);
+}
+
+int File::TrySize(std::uint64_t& size) {
     errno = 0;
-    if (!platform::SeekHandle(handle_, position))
-        ThrowIoError(ErrorOr(EIO), IoDirection::Read, name_);
+    long long n = platform::HandleSize(handle_);
+    size = n < 0 ? 0 : static_cast<std::uint64_t>(n);
+    return n < 0 ? ErrorOr(EIO) : 0;
 }
 
 std::uint64_t File::Size() {
+    std::uint64_t size = 0;
+    if (int error = TrySize(size)) ThrowIoError(error, IoDirection::Read, name_);
+    return size;
+}
+
+int File::TryTruncate(std::uint64_t size) {
     errno = 0;
-    long long size = platform::HandleSize(handle_);
-    if (size < 0) ThrowIoError(ErrorOr(EIO), IoDirection::Read, name_);
-    return static_cast<std::uint64_t>(size);
+    return platform::TruncateHandle(handle_, size) ? 0 : ErrorOr(EIO);
 }
 
 void File::Truncate(std::uint64_t size) {
+    if (int error = TryTruncate(size)) ThrowIoError(error, IoDirection::Write, name_);
+}
+
+int File::TrySync() {
     errno = 0;
-    if (!platform::TruncateHandle(handle_, size))
-        ThrowIoError(ErrorOr(EIO), IoDirection::Write, name_);
+    return platform::SyncHandle(handle_) ? 0 : ErrorOr(EIO);
 }
 
 void File::Sync() {
+    if (int error = TrySync()) ThrowIoError(error, IoDirection::Write, name_);
+}
+
+int File::TryClose() {
+    if (!IsOpen()) return 0;
     errno = 0;
-    if (!platform::SyncHandle(handle_)) ThrowIoError(ErrorOr(EIO), IoDirection::Write, name_);
+    undo_.Release();
+    bool closed = platform::CloseFile(std::exchange(handle_, platform::kNoFile));
+    return closed ? 0 : ErrorOr(EIO);
 }
 
 void File::Close() {
-    if (!IsOpen()) return;
-    errno = 0;
-    bool closed = platform::CloseFile(std::exchange(handle_, platform::kNoFile));
-    if (!closed) ThrowIoError(ErrorOr(EIO), IoDirection::Write, name_);
+    if (int error = TryClose()) ThrowIoError(error, IoDirection::Write, name_);
 }
 
 std::uint64_t AppendPosition(File& file) {
@@ -168,13 +219,23 @@ std::uint64_t AppendPosition(const std::string& name) {
     return AppendPosition(file);
 }
 
-void CopyBytes(File& in, File& out, std::uint64_t limit, std::size_t block) {
+void ReplaceFileOrFail(std::string_view from, std::string_view to) {
+    errno = 0;
+    if (!platform::ReplaceFile(from, to)) ThrowIoError(ErrorOr(EACCES), IoDirection::Write, to);
+}
+
+namespace {
+
+// The copy itself; a failure answers its error number, and `readFailed`
+// says whether reading `in` failed (otherwise writing `out` did).
+int CopyOrAnswer(File& in, File& out, std::uint64_t limit, std::size_t block, bool& readFailed) {
+    readFailed = false;
     // Inside the system where it can: a copy at the speed of cp.
     errno = 0;
     long long copied = platform::CopyRange(in.handle(), out.handle(), limit);
-    if (copied < 0 && errno != ENOSYS) ThrowIoError(ErrorOr(EIO), IoDirection::Write, out.name());
+    if (copied < 0 && errno != ENOSYS) return ErrorOr(EIO);
     if (copied >= 0) {
-        if (static_cast<std::uint64_t>(copied) == limit) return;
+        if (static_cast<std::uint64_t>(copied) == limit) return 0;
         // It stopped at the end of `in` (or a file too short for `limit`);
         // a read says which, so nothing is left out.
         limit -= static_cast<std::uint64_t>(copied);
@@ -183,11 +244,31 @@ void CopyBytes(File& in, File& out, std::uint64_t limit, std::size_t block) {
     std::unique_ptr<char[]> buffer(new char[block]);
     while (limit > 0) {
         std::size_t want = limit < block ? static_cast<std::size_t>(limit) : block;
-        std::size_t got = in.Read(buffer.get(), want);
+        std::size_t got = 0;
+        if (int error = in.TryRead(buffer.get(), want, got)) {
+            readFailed = true;
+            return error;
+        }
         if (got == 0) break;
-        out.Write(std::string_view(buffer.get(), got));
+        if (int error = out.TryWrite(std::string_view(buffer.get(), got))) return error;
         limit -= got;
     }
+    return 0;
+}
+
+}  // namespace
+
+void CopyBytes(File& in, File& out, std::uint64_t limit, std::size_t block) {
+    bool readFailed = false;
+    if (int error = CopyOrAnswer(in, out, limit, block, readFailed)) {
+        if (readFailed) ThrowIoError(error, IoDirection::Read, in.name());
+        ThrowIoError(error, IoDirection::Write, out.name());
+    }
+}
+
+int TryCopyBytes(File& in, File& out, std::uint64_t limit, std::size_t block) {
+    bool readFailed = false;
+    return CopyOrAnswer(in, out, limit, block, readFailed);
 }
 
 }  // namespace tolma

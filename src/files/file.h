@@ -1,6 +1,8 @@
 // The one file type of the program: an open file of the host that closes in
-// its destructor, whose every failure is a run-time error with its DOS
-// number. Opens follow the program's rules by construction: an existing
+// its destructor, or by the one path's undo steps when the run ends early,
+// whose every failure is a run-time error with its DOS number; the Try forms
+// answer the system's error number instead (0 when done), for a caller that
+// carries on. Opens follow the program's rules by construction: an existing
 // file is opened without blocking and must be a regular file, a work file's
 // name is never followed through a link, and a created file is made anew
 // (a stale entry of that name is removed first, never followed).
@@ -10,6 +12,7 @@
 #include <string>
 #include <string_view>
 
+#include "base/undo_list.h"
 #include "platform/host.h"
 
 namespace tolma {
@@ -35,8 +38,12 @@ class File {
     static File Create(const std::string& name, bool ownerOnly = false);
     // A new file under `name` that must not be there at all (EEXIST else).
     static File CreateExclusive(const std::string& name, bool ownerOnly = false);
+    // The same, answering an empty File (errno set) instead of failing.
+    static File TryCreateExclusive(const std::string& name, bool ownerOnly = false);
     // A new owner-only file with a unique name beside `target`.
     static File CreateBeside(const std::string& target);
+    // The same, answering an empty File (errno set) instead of failing.
+    static File TryCreateBeside(const std::string& target);
 
     bool IsOpen() const { return handle_ != platform::kNoFile; }
     const std::string& name() const { return name_; }
@@ -52,11 +59,26 @@ class File {
     // Closes; a close that reports an error is a write error.
     void Close();
 
+    // The same operations answering the system's error number, 0 when done.
+    int TryRead(char* into, std::size_t size, std::size_t& got);
+    int TryWrite(std::string_view bytes);
+    int TrySeek(std::uint64_t position);
+    int TrySize(std::uint64_t& size);
+    int TryTruncate(std::uint64_t size);
+    int TrySync();
+    int TryClose();
+
+    // The file's undo step (its close), for what must be undone after it:
+    // a file made for the run is removed only once it is closed.
+    const Undo& undo() const { return undo_; }
+
   private:
-    File(platform::FileHandle handle, std::string name) : handle_(handle), name_(std::move(name)) {}
+    File(platform::FileHandle handle, std::string name);
+    static void CloseForUndo(void* file);
 
     platform::FileHandle handle_ = platform::kNoFile;
     std::string name_;
+    Undo undo_;
 };
 
 // Where appending starts (the DOS end-of-file rule, made safe for text after
@@ -65,8 +87,15 @@ class File {
 std::uint64_t AppendPosition(File& file);
 std::uint64_t AppendPosition(const std::string& name);
 
+// Puts the file `from` in the place of `to` in one step (platform
+// ReplaceFile); a failure is a run-time error, `from` then staying.
+void ReplaceFileOrFail(std::string_view from, std::string_view to);
+
 // The one copy routine: the bytes of `in` from its position into `out`, in
 // blocks of `block` bytes, at most `limit` of them.
 void CopyBytes(File& in, File& out, std::uint64_t limit = UINT64_MAX, std::size_t block = 1 << 16);
+// The same, answering the system's error number (0 when done).
+int TryCopyBytes(File& in, File& out, std::uint64_t limit = UINT64_MAX,
+                 std::size_t block = 1 << 16);
 
 }  // namespace tolma

@@ -1,9 +1,7 @@
 #include "files/file_ops.h"
 
-#include <cerrno>
-
-#include "base/run_time_error.h"
 #include "files/file.h"
+#include "files/unfinished_file.h"
 #include "platform/host.h"
 
 namespace tolma {
@@ -28,24 +26,22 @@ namespace {
 
 // A complete copy of `from` in a private file beside `to`, synced, with
 // `from`'s permissions (less setuid, setgid and sticky). Answers the file,
-// or an empty one when `from` cannot be opened. A failure of the copy
-// itself is a run-time error, and the partial copy is gone.
-File CopyBeside(const std::string& from, const std::string& to, std::size_t block,
-                std::string& copyName) {
+// or an empty one when `from` cannot be opened or no file can be made
+// beside `to` (`noRoom` then true). A failure of the copy itself is a
+// run-time error, and the partial copy is gone.
+File CopyBeside(const std::string& from, const std::string& to, std::size_t block, bool& noRoom) {
+    noRoom = false;
     File in = File::TryOpen(from);
     if (!in.IsOpen()) return File();
-    File out = File::CreateBeside(to);
-    copyName = out.name();
-    try {
-        // Owner-only while it may be left behind; `from`'s bits come once
-        // the copy has the new name (CopyOver).
-        CopyBytes(in, out, UINT64_MAX, block);
-        out.Sync();
-    } catch (...) {
-        out = File();
-        platform::DeleteFile(copyName);
-        throw;
-    }
+    File out = File::TryCreateBeside(to);
+    noRoom = !out.IsOpen();
+    if (noRoom) return File();
+    UnfinishedFile copy(out);
+    // Owner-only while it may be left behind; `from`'s bits come once
+    // the copy has the new name (CopyOver).
+    CopyBytes(in, out, UINT64_MAX, block);
+    out.Sync();
+    copy.Keep();
     return out;
 }
 
@@ -62,26 +58,18 @@ int CopyOver(const std::string& from, const std::string& to) {
         File probe = File::TryOpen(to, platform::Access::ReadWrite);
         if (!probe.IsOpen() && platform::KindOf(to) != platform::EntryKind::Link) return 2;
     }
-    std::string copyName;
-    File copy;
-    try {
-        copy = CopyBeside(from, to, 64000, copyName);
-    } catch (const RunTimeError&) {
-        // No room for the copy beside the new name is a name that cannot be
-        // created; any other failure is reported.
-        if (copyName.empty()) return 2;
-        throw;
-    }
+    bool noRoom = false;
+    File copy = CopyBeside(from, to, 64000, noRoom);
+    // No room for the copy beside the new name is a name that cannot be
+    // created.
+    if (noRoom) return 2;
     if (!copy.IsOpen()) return 1;
+    UnfinishedFile unplaced(copy);
     copy.Close();
-    try {
-        platform::ReplaceFile(copyName, to);
-    } catch (const RunTimeError&) {
-        // The new name cannot be taken (a read-only file holds it): as when
-        // it cannot be created, the old file stays.
-        platform::DeleteFile(copyName);
-        return 2;
-    }
+    // The new name cannot be taken (a read-only file holds it): as when
+    // it cannot be created, the old file stays.
+    if (!platform::ReplaceFile(unplaced.name(), to)) return 2;
+    unplaced.Keep();
     GiveMode(to, ModeOf(from));
     return 0;
 }
@@ -90,24 +78,20 @@ int CopyOver(const std::string& from, const std::string& to) {
 // created (never replacing anything) and filled, then the old name goes.
 // Until the copy is complete the old name still holds the file.
 bool CopyAcross(const std::string& from, const std::string& to) {
-    try {
-        File in = File::Open(from);
+    {
+        File in = File::TryOpen(from);
+        if (!in.IsOpen()) return false;
         // Owner-only until it is complete, as a copy a stopped run leaves.
-        File out = File::CreateExclusive(to, /*ownerOnly=*/true);
-        try {
-            CopyBytes(in, out);
-            out.Sync();
-            platform::HandleFacts facts;
-            if (platform::FactsOf(in.handle(), facts))
-                platform::SetHandleMode(out.handle(), facts.mode);
-            out.Close();
-        } catch (const RunTimeError&) {
-            out = File();
-            platform::DeleteFile(to);
-            return false;
-        }
-    } catch (const RunTimeError&) {
-        return false;
+        File out = File::TryCreateExclusive(to, /*ownerOnly=*/true);
+        if (!out.IsOpen()) return false;
+        UnfinishedFile copy(out);
+        bool copied = TryCopyBytes(in, out) == 0 && out.TrySync() == 0;
+        platform::HandleFacts facts;
+        if (copied && platform::FactsOf(in.handle(), facts))
+            platform::SetHandleMode(out.handle(), facts.mode);
+        // Closed either way before the copy may go: Win32 removes no open file.
+        if (out.TryClose() != 0 || !copied) return false;
+        copy.Keep();
     }
     if (platform::DeleteFile(from)) return true;
     // The original could not be removed: the move did not happen.

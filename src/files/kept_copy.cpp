@@ -2,6 +2,7 @@
 
 #include "files/file.h"
 #include "files/text_file.h"
+#include "files/unfinished_file.h"
 #include "files/work_file_guard.h"
 #include "platform/host.h"
 
@@ -9,31 +10,35 @@ namespace tolma {
 
 KeptCopy::KeptCopy(const std::string& message)
     : message_(message), path_(platform::ResolvedPath(message)) {
-    File copy = File::CreateBeside(path_);
-    name_ = copy.name();
-    try {
+    {
+        File copy = File::CreateBeside(path_);
+        name_ = copy.name();
+        UnfinishedFile unfinished(copy);
         File in = File::Open(path_);
         CopyBytes(in, copy);
         copy.Sync();
         copy.Close();
-    } catch (...) {
-        copy = File();
-        platform::DeleteFile(name_);
-        throw;
+        unfinished.Keep();
     }
     ArmOriginalGuard(name_, path_);
+    disarm_.Register(&DisarmForUndo, nullptr);
+    finish_.Register(&FinishForUndo, this);
 }
 
-KeptCopy::~KeptCopy() {
-    if (!settled_) {
-        try {
-            PutBack();
-        } catch (...) {
-            // The copy stays beside the message rather than be lost.
-            DisarmOriginalGuard();
-            return;
-        }
-    }
+void KeptCopy::FinishForUndo(void* kept) {
+    static_cast<KeptCopy*>(kept)->Finish();
+}
+
+void KeptCopy::DisarmForUndo(void*) {
+    DisarmOriginalGuard();
+}
+
+void KeptCopy::Finish() {
+    if (finished_) return;
+    finished_ = true;
+    finish_.Release();
+    if (!settled_) PutBack();
+    disarm_.Release();
     DisarmOriginalGuard();
     platform::DeleteFile(name_);
 }

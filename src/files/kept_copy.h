@@ -1,10 +1,12 @@
 // The message as it came, kept in a private copy beside it while an
 // operation works on a rewrite of it that may not survive: a failure, an
-// error and a termination signal all give the user back the message as it
-// came.
+// error (the one path's undo step) and a termination signal all give the
+// user back the message as it came.
 #pragma once
 
 #include <string>
+
+#include "base/undo_list.h"
 
 namespace tolma {
 
@@ -13,8 +15,11 @@ class KeptCopy {
     // Copies `message` into an owner-only file beside it and records the
     // copy for the signal path.
     explicit KeptCopy(const std::string& message);
-    // Unless settled, the message gets the kept bytes back.
-    ~KeptCopy();
+    // Unless settled, the message gets the kept bytes back; the copy goes.
+    // A put back that fails here is a run-time error like any other, in
+    // every build (the jump of a build without exceptions leaves no
+    // destructor to carry on in).
+    ~KeptCopy() noexcept(false) { Finish(); }
     KeptCopy(const KeptCopy&) = delete;
     KeptCopy& operator=(const KeptCopy&) = delete;
 
@@ -28,8 +33,19 @@ class KeptCopy {
     void PutBack();
 
   private:
+    // The message put back unless settled, then the copy removed; once.
+    // A put back that fails leaves the copy beside the message rather than
+    // lose it.
+    void Finish();
+    static void FinishForUndo(void* kept);
+    static void DisarmForUndo(void*);
+
     std::string message_, path_, name_;
     bool settled_ = false;
+    bool finished_ = false;
+    // The record for the signal path goes after the put back, even one
+    // that fails.
+    Undo disarm_, finish_;
 };
 
 }  // namespace tolma

@@ -7,6 +7,7 @@
 #include "base/run_time_error.h"
 #include "files/file_ops.h"
 #include "files/line_start_search.h"
+#include "files/unfinished_file.h"
 #include "platform/host.h"
 
 namespace tolma {
@@ -100,7 +101,10 @@ OutputFile::OutputFile(File file)
     : file_(std::move(file)), buffer_(new char[kBufferSize + kRoomMost]) {}
 
 void OutputFile::Send(const char* bytes, std::size_t size) {
-    file_.Write(std::string_view(bytes, size));
+    if (!answerFailures_)
+        file_.Write(std::string_view(bytes, size));
+    else if (!writeFailed_ && file_.TryWrite(std::string_view(bytes, size)) != 0)
+        writeFailed_ = true;
     phase_ = (phase_ + size) % kBufferSize;
 }
 
@@ -197,13 +201,23 @@ void GiveFacts(platform::FileHandle file, const platform::HandleFacts& facts) {
 
 // Overwrites the file `target` with the complete copy `scratch`, so that
 // every hard link sees the new text; the copy stays until this succeeded.
-void CopyOverInPlace(File& scratch, File& target) {
-    scratch.Seek(0);
-    std::uint64_t size = scratch.Size();
-    CopyBytes(scratch, target, size);
-    target.Truncate(size);
-    target.Sync();
-    target.Close();
+// Answers the system's error number, 0 when done.
+int CopyOverInPlace(File& scratch, File& target) {
+    std::uint64_t size = 0;
+    if (int error = scratch.TrySeek(0)) return error;
+    if (int error = scratch.TrySize(size)) return error;
+    if (int error = TryCopyBytes(scratch, target, size)) return error;
+    if (int error = target.TryTruncate(size)) return error;
+    if (int error = target.TrySync()) return error;
+    return target.TryClose();
+}
+
+// The complete copy `scratchName` written over the file of `path` in place;
+// answers whether it was (both files closed again either way).
+bool CopiedOverInPlace(const std::string& scratchName, const std::string& path) {
+    File copy = File::TryOpen(scratchName);
+    File into = File::TryOpen(path, platform::Access::ReadWrite);
+    return copy.IsOpen() && into.IsOpen() && CopyOverInPlace(copy, into) == 0;
 }
 
 }  // namespace
@@ -215,11 +229,10 @@ bool WriteOverInPlace(const std::string& source, const std::string& target) {
     if (!platform::FactsOf(into.handle(), facts)) return false;
     // The source is the only whole copy of the new text while the target's
     // old text is overwritten: it goes to the disk first.
-    File copy = File::Open(source);
-    copy.Sync();
+    File copy = File::TryOpen(source);
+    if (!copy.IsOpen() || copy.TrySync() != 0) return false;
     platform::SetHandleMode(into.handle(), facts.mode & 0777);
-    CopyOverInPlace(copy, into);
-    return true;
+    return CopyOverInPlace(copy, into) == 0;
 }
 
 void GiveOwnerAndMode(const std::string& name, const platform::HandleFacts& facts) {
@@ -227,7 +240,7 @@ void GiveOwnerAndMode(const std::string& name, const platform::HandleFacts& fact
     GiveFacts(file.handle(), facts);
 }
 
-void RewriteFile(const std::string& target, const std::function<void(OutputFile&)>& write,
+bool RewriteFile(const std::string& target, const std::function<void(OutputFile&)>& write,
                  bool sync, LinkRule links) {
     const bool keepLinks = links == LinkRule::KeepLinks;
     const bool nameIsLink = platform::KindOf(target) == platform::EntryKind::Link;
@@ -244,46 +257,41 @@ void RewriteFile(const std::string& target, const std::function<void(OutputFile&
     }
     if (!keepLinks) facts.facts.links = 1;
     File scratchFile = File::CreateBeside(path);
-    const std::string scratchName = scratchFile.name();
-    try {
+    // Removed on every way out but the replace: a failure, an answered
+    // write failure, a run that ends early.
+    UnfinishedFile scratch(scratchFile);
+    const std::string scratchName = scratch.name();
+    {
         // The scratch file stays owner-only for as long as a run stopped
         // outright could leave it: a start takes back only a private file
         // of the user's. The target's own bits come once it has the name.
         OutputFile out(std::move(scratchFile));
         write(out);
+        if (out.WriteFailed()) return false;
         out.Close(sync);
-        if (facts.exists && facts.facts.links > 1) {
-            try {
-                File copy = File::Open(scratchName);
-                File into = File::Open(path, platform::Access::ReadWrite);
-                CopyOverInPlace(copy, into);
-                copy = File();
-                platform::DeleteFile(scratchName);
-                return;
-            } catch (const RunTimeError&) {
-                // The name must not keep a text cut short: the complete copy
-                // takes it, though the other names keep what they had.
-            }
-        }
-        platform::ReplaceFile(scratchName, path);
-    } catch (...) {
-        platform::DeleteFile(scratchName);
-        throw;
     }
+    if (facts.exists && facts.facts.links > 1) {
+        if (CopiedOverInPlace(scratchName, path)) return true;
+        // The name must not keep a text cut short: the complete copy
+        // takes it, though the other names keep what they had.
+    }
+    ReplaceFileOrFail(scratchName, path);
+    scratch.Keep();
     // The new version has the name; the target's bits come now. Should they
     // not, it keeps the scratch file's owner-only ones, never wider ones.
     File done = File::TryOpen(path);
-    if (!done.IsOpen()) return;
+    if (!done.IsOpen()) return true;
     if (facts.exists)
         GiveFacts(done.handle(), facts.facts);
     else
         platform::SetHandleMode(done.handle(), NewVersionMode());
+    return true;
 }
 
-void AppendByRewrite(const std::string& target, const std::function<void(OutputFile&)>& write) {
+bool AppendByRewrite(const std::string& target, const std::function<void(OutputFile&)>& write) {
     const std::string path = platform::ResolvedPath(target).str();
     std::uint64_t keep = AppendPosition(path);
-    RewriteFile(path, [&](OutputFile& out) {
+    return RewriteFile(path, [&](OutputFile& out) {
         // Closed before the replace: Win32 replaces no file that is open.
         CopyBytes(path, out, keep);
         write(out);
@@ -298,7 +306,52 @@ void AppendToFileInPlace(const std::string& target, std::string_view bytes) {
     AppendToFileInPlace(target, [&](OutputFile& out) { out.Write(bytes); });
 }
 
-void AppendToFileInPlace(const std::string& target, const std::function<void(OutputFile&)>& write) {
+namespace {
+
+// What an append in place puts back when it does not finish: the bytes from
+// the append point on, as they were. A step of the undo list while the
+// append runs (newer than the file's close: the file gets them first), and
+// the destructor's work unless the append finished.
+class AppendRestore {
+  public:
+    AppendRestore(OutputFile& out, std::uint64_t at, const std::vector<char>& saved,
+                  std::size_t savedSize)
+        : out_(out), at_(at), saved_(saved), savedSize_(savedSize) {
+        undo_.Register(&RestoreForUndo, this);
+    }
+    ~AppendRestore() { Restore(); }
+    AppendRestore(const AppendRestore&) = delete;
+    AppendRestore& operator=(const AppendRestore&) = delete;
+
+    void Restore() {
+        if (settled_) return;
+        settled_ = true;
+        undo_.Release();
+        if (!out_.file().IsOpen()) return;
+        const platform::FileHandle handle = out_.file().handle();
+        platform::SeekHandle(handle, at_);
+        platform::WriteHandle(handle, saved_.data(), savedSize_);
+        platform::TruncateHandle(handle, at_ + savedSize_);
+    }
+    void Finished() {
+        settled_ = true;
+        undo_.Release();
+    }
+
+  private:
+    static void RestoreForUndo(void* restore) { static_cast<AppendRestore*>(restore)->Restore(); }
+
+    OutputFile& out_;
+    std::uint64_t at_;
+    const std::vector<char>& saved_;
+    std::size_t savedSize_;
+    bool settled_ = false;
+    Undo undo_;
+};
+
+}  // namespace
+
+bool AppendToFileInPlace(const std::string& target, const std::function<void(OutputFile&)>& write) {
     RequireWritable(target);
     File file = File::Open(target, platform::Access::ReadWrite);
     const std::uint64_t size = file.Size();
@@ -314,25 +367,17 @@ void AppendToFileInPlace(const std::string& target, const std::function<void(Out
         savedSize += n;
     }
     file.Seek(at);
-    const platform::FileHandle handle = file.handle();
     OutputFile out(std::move(file));
     out.Starts(at);
-    try {
-        write(out);
-        out.Flush();
-        // Appending at a 1Ah truncates the file there, as the old bytes meant nothing.
-        if (out.Written() < size - at) out.file().Truncate(at + out.Written());
-        out.Close();
-    } catch (...) {
-        int error = errno;
-        if (out.file().IsOpen()) {
-            platform::SeekHandle(handle, at);
-            platform::WriteHandle(handle, saved.data(), savedSize);
-            platform::TruncateHandle(handle, at + savedSize);
-        }
-        errno = error;
-        throw;
-    }
+    AppendRestore restore(out, at, saved, savedSize);
+    write(out);
+    if (out.WriteFailed()) return false;
+    out.Flush();
+    // Appending at a 1Ah truncates the file there, as the old bytes meant nothing.
+    if (out.Written() < size - at) out.file().Truncate(at + out.Written());
+    out.Close();
+    restore.Finished();
+    return true;
 }
 
 bool HasLineStartingWith(const std::string& name, std::string_view text) {

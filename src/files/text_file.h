@@ -101,6 +101,13 @@ class OutputFile {
     void Flush();
     // Flushes (to the disk with `sync`) and closes; a failure is a write error.
     void Close(bool sync = false);
+    // While on, a write the file refuses is kept (WriteFailed) instead of
+    // ending the run, and what follows it is not sent: for a caller that
+    // reports a full disk itself and carries on (a UU block into the
+    // message). RewriteFile and AppendToFileInPlace then leave the target
+    // as it was and answer false.
+    void AnswerWriteFailures(bool on) { answerFailures_ = on; }
+    bool WriteFailed() const { return writeFailed_; }
     const std::string& name() const { return file_.name(); }
     File& file() { return file_; }
     // Bytes handed to Write so far.
@@ -120,6 +127,8 @@ class OutputFile {
     std::size_t used_ = 0;
     std::uint64_t written_ = 0;
     std::string lineEnd_ = "\r\n";
+    bool answerFailures_ = false;
+    bool writeFailed_ = false;
 };
 
 // True when nobody may write the open file: a read-only file, for root too,
@@ -145,16 +154,19 @@ void RequireWritable(const std::string& name);
 // `ReplaceTheName` is for a file the user names from outside input (a UU
 // block's target): the name's own entry is replaced, whatever it is, so a
 // link there is never followed and no other name's file is written in place.
+// Answers true, or false when `write` left an answered write failure
+// (OutputFile::AnswerWriteFailures).
 enum class LinkRule { KeepLinks, ReplaceTheName };
-void RewriteFile(const std::string& target, const std::function<void(OutputFile&)>& write,
+bool RewriteFile(const std::string& target, const std::function<void(OutputFile&)>& write,
                  bool sync = true, LinkRule links = LinkRule::KeepLinks);
 
 // Writes the complete file `source` over the file `target` in place, once
 // `source` is on the disk: the target's file keeps every name it has, its
 // owner and its permissions (less setuid, setgid and sticky), and every name
 // shows the new text. Answers false, having changed nothing, when the target
-// may not be written (marked read-only, or it does not open for writing);
-// a failure while writing is a run-time error.
+// may not be written (marked read-only, or it does not open for writing),
+// and false when the write itself fails (the target may then hold part of
+// the new text, for the caller to replace).
 bool WriteOverInPlace(const std::string& source, const std::string& target);
 
 // Gives the file `name` the owner, group and permissions of `facts`, less
@@ -164,7 +176,8 @@ void GiveOwnerAndMode(const std::string& name, const platform::HandleFacts& fact
 
 // Rewrites `target` as its bytes up to the append position (the 1Ah rule)
 // followed by what `write` adds.
-void AppendByRewrite(const std::string& target, const std::function<void(OutputFile&)>& write);
+// Answers false as RewriteFile does.
+bool AppendByRewrite(const std::string& target, const std::function<void(OutputFile&)>& write);
 
 // Appends text to a file (the 1Ah rule applies) by rewriting it whole, so a
 // failure leaves the old content complete. For the message file.
@@ -175,8 +188,9 @@ void AppendToFileSafely(const std::string& target, std::string_view bytes);
 void AppendToFileInPlace(const std::string& target, std::string_view bytes);
 // The same with the bytes that `write` produces: the old content is never
 // rewritten, so no copy and no sync of it are needed (a UU block into a big
-// message).
-void AppendToFileInPlace(const std::string& target, const std::function<void(OutputFile&)>& write);
+// message). Answers false, the file as it was, after an answered write
+// failure (OutputFile::AnswerWriteFailures).
+bool AppendToFileInPlace(const std::string& target, const std::function<void(OutputFile&)>& write);
 
 // Copies the bytes of `source` into `out`; read errors are run-time errors.
 // Stops after `limit` bytes.

@@ -29,15 +29,4 @@ void DisarmOriginalGuard();
 // async-signal-safe calls.
 void RestoreGuardedWorkFile();
 
-// Arms the guard for a scope.
-class WorkFileGuard {
-  public:
-    WorkFileGuard(std::string_view workFile, std::string_view messageFile) {
-        ArmWorkFileGuard(workFile, messageFile);
-    }
-    ~WorkFileGuard() { DisarmWorkFileGuard(); }
-    WorkFileGuard(const WorkFileGuard&) = delete;
-    WorkFileGuard& operator=(const WorkFileGuard&) = delete;
-};
-
 }  // namespace tolma

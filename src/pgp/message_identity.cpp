@@ -1,6 +1,5 @@
 #include "pgp/message_identity.h"
 
-#include "base/run_time_error.h"
 #include "files/file.h"
 #include "files/file_ops.h"
 #include "files/text_file.h"
@@ -29,17 +28,6 @@ std::string SharedFileOf(const MessageIdentity& identity, const std::string& wor
     return std::string();
 }
 
-// The new text goes into the shared file; answers whether it did. One that
-// may not be written, or a write cut short, leaves PGP's file to keep the
-// name: the message's name always shows the whole result.
-bool WroteIntoShared(const std::string& result, const std::string& shared) {
-    try {
-        return WriteOverInPlace(result, shared);
-    } catch (const RunTimeError&) {
-        return false;
-    }
-}
-
 }  // namespace
 
 MessageIdentity IdentityOf(const std::string& message) {
@@ -64,10 +52,13 @@ void GiveResultTheIdentity(const MessageIdentity& identity, const std::string& m
         return;
     }
     const std::string shared = SharedFileOf(identity, workFile);
-    if (!shared.empty() && WroteIntoShared(message, shared)) {
+    // A shared file that may not be written, or a write cut short, leaves
+    // PGP's file to keep the name: the message's name always shows the
+    // whole result.
+    if (!shared.empty() && WriteOverInPlace(message, shared)) {
         // The work file is the message's own name again (its link, or its
         // inode), now showing the new text; it replaces PGP's file in one step.
-        platform::ReplaceFile(workFile, message);
+        ReplaceFileOrFail(workFile, message);
         return;
     }
     GiveOwnerAndMode(message, identity.facts);

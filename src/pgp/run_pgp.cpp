@@ -2,7 +2,6 @@
 
 #include <string>
 
-#include "base/run_time_error.h"
 #include "console/pipe_write.h"
 #include "files/bundled_pgp.h"
 #include "files/file_ops.h"
@@ -94,15 +93,22 @@ PgpRun RunPgp(RunState& state, const PgpTail& tail, std::size_t limit,
     return run;
 }
 
-MessageWorkFile::~MessageWorkFile() {
-    if (!holds_) return;
-    // Leaving by an exception (Ctrl-Break at the report, a failed read): the
-    // message must not stay behind in the work file.
-    try {
-        PutBack();
-    } catch (...) {
-        // The guard below still knows where the message is.
-    }
+void MessageWorkFile::Leave() {
+    if (!holds_ || left_) return;
+    // Leaving early (Ctrl-Break at the report, a failed read): the message
+    // must not stay behind in the work file.
+    left_ = true;
+    leave_.Release();
+    PutBack();
+    disarm_.Release();
+    DisarmWorkFileGuard();
+}
+
+void MessageWorkFile::LeaveForUndo(void* work) {
+    static_cast<MessageWorkFile*>(work)->Leave();
+}
+
+void MessageWorkFile::DisarmForUndo(void*) {
     DisarmWorkFileGuard();
 }
 
@@ -132,6 +138,8 @@ bool MessageWorkFile::MoveIn() {
     holds_ = true;
     messageMode_ = mode;
     ArmWorkFileGuard(kWorkFile, message, mode);
+    disarm_.Register(&DisarmForUndo, nullptr);
+    leave_.Register(&LeaveForUndo, this);
     return true;
 }
 
@@ -141,6 +149,8 @@ void MessageWorkFile::Adopt() {
     // work file may be overwritten on the way: a signal must no longer put
     // the work file back over the result.
     holds_ = false;
+    leave_.Release();
+    disarm_.Release();
     DisarmWorkFileGuard();
     GiveResultTheIdentity(identity_, state_.MessageFileName.str(), kWorkFile);
 }
@@ -156,9 +166,7 @@ void MessageWorkFile::PutBack() {
         // The work file takes the place of what PGP left in one step: the
         // name never holds PGP's partial output alone, not even when that
         // output cannot be removed.
-        try {
-            platform::ReplaceFile(kWorkFile, message);
-        } catch (const RunTimeError&) {
+        if (!platform::ReplaceFile(kWorkFile, message)) {
             EraseFile(message);
             MoveFile(state_.edition(), kWorkFile, message);
         }
@@ -166,6 +174,8 @@ void MessageWorkFile::PutBack() {
     if (FileExists(message)) {
         GiveMode(message, messageMode_);
         holds_ = false;
+        leave_.Release();
+        disarm_.Release();
         DisarmWorkFileGuard();
     }
 }

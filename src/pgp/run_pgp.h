@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <functional>
 
+#include "base/undo_list.h"
 #include "files/file_ops.h"
 #include "files/work_files.h"
 #include "pgp/message_identity.h"
@@ -51,12 +52,15 @@ PgpRun RunPgp(RunState& state, const PgpTail& tail, std::size_t limit,
               const PgpPreparation& preparation = {});
 
 // The message moved into the work file for one run of PGP. While it is there
-// a termination signal puts it back, and so does leaving the scope by an
-// exception; the owner settles it as the run's outcome asks.
+// a termination signal puts it back, and so do a run that ends early (the
+// one path's undo step) and leaving the scope; the owner settles it as the
+// run's outcome asks.
 class MessageWorkFile {
   public:
     explicit MessageWorkFile(RunState& state) : state_(state) {}
-    ~MessageWorkFile();
+    // A put back that fails here is a run-time error like any other, in
+    // every build.
+    ~MessageWorkFile() noexcept(false) { Leave(); }
     MessageWorkFile(const MessageWorkFile&) = delete;
     MessageWorkFile& operator=(const MessageWorkFile&) = delete;
 
@@ -77,8 +81,16 @@ class MessageWorkFile {
     bool HoldsMessage() const { return holds_; }
 
   private:
+    // The message put back if the work file still holds it, once; the
+    // guard's record goes after it, even when the put back fails.
+    void Leave();
+    static void LeaveForUndo(void* work);
+    static void DisarmForUndo(void*);
+
     RunState& state_;
     bool holds_ = false;
+    bool left_ = false;
+    Undo disarm_, leave_;
     MessageIdentity identity_;
     // The message's permission bits while the work file holds it owner-only.
     unsigned messageMode_ = kNoMode;

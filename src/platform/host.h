@@ -128,9 +128,9 @@ enum class MoveResult { Moved, NameTaken, OtherFileSystem, Failed };
 // Moves a file in one step without ever replacing an existing one (the DOS
 // rename). A move to another file system is answered, not tried.
 MoveResult MoveNoReplace(std::string_view from, std::string_view to);
-// Puts `from` in the place of `to` in one step, replacing it; throws a
-// run-time error when that cannot be done (`from` then stays).
-void ReplaceFile(std::string_view from, std::string_view to);
+// Puts `from` in the place of `to` in one step, replacing it; answers
+// false with errno set when that cannot be done (`from` then stays).
+bool ReplaceFile(std::string_view from, std::string_view to);
 
 // Tries once to take the lock on `name` (created owner-only, never through
 // a link). EWOULDBLOCK: another process holds it.

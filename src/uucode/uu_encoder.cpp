@@ -7,7 +7,6 @@
 #include <string>
 #include <vector>
 
-#include "base/run_time_error.h"
 #include "base/text_ops.h"
 #include "files/file_ops.h"
 #include "files/text_file.h"
@@ -74,7 +73,6 @@ struct EncodeRun {
     RunState& state;
     ByteSource& source;
     Str255 headerName;
-    bool dataWriteFailed = false;
 };
 
 // The block itself: empty line, header, data lines, closing lines, each
@@ -89,13 +87,13 @@ void WriteBlock(EncodeRun& run, OutputFile& out) {
     UuProgress progress(run.state.console);
     const long long total = run.source.size();
     long long remaining = total;
+    // A data line the message refuses is reported and the block given up;
+    // a failed read of the file stays a run-time error.
+    out.AnswerWriteFailures(true);
     for (;;) {
         int want = remaining < kUuLineBytes ? static_cast<int>(remaining) : kUuLineBytes;
         int n = 0;
-        // A failed read of the file is a run-time error, not a failed write.
-        run.dataWriteFailed = false;
         const std::uint8_t* bytes = want > 0 ? run.source.Next(want, n) : nullptr;
-        run.dataWriteFailed = true;
         remaining -= n;
         progress.Show(static_cast<double>(remaining), static_cast<double>(total));
         // An empty file gets no data line of its own: the closing line is
@@ -110,16 +108,19 @@ void WriteBlock(EncodeRun& run, OutputFile& out) {
         std::memcpy(line + length, ending, 2);
         out.Commit(length + lineEnd.size());
         // The size taken at the start decides the end, as for a file of bytes.
-        if (remaining <= 0) break;
+        if (remaining <= 0 || out.WriteFailed()) break;
     }
     out.Flush();
-    run.dataWriteFailed = false;
+    out.AnswerWriteFailures(false);
+    if (out.WriteFailed()) return;
     out.WriteLine("`");
     out.WriteLine("end");
     out.Flush();
 }
 
-void AppendBlock(EncodeRun& run, const std::string& fileName, const std::string& message) {
+// Answers false when a data line could not be written: the message then
+// keeps its old content, as the unfinished block never replaced it.
+bool AppendBlock(EncodeRun& run, const std::string& fileName, const std::string& message) {
     auto block = [&](OutputFile& out) { WriteBlock(run, out); };
     if (!FileExists(message)) {
         // A missing message is made anew, holding only the block; it is put
@@ -133,7 +134,7 @@ void AppendBlock(EncodeRun& run, const std::string& fileName, const std::string&
     }
     // The old content stays where it is, so it needs no copy and no sync; a
     // failure cuts the unfinished block off again.
-    AppendToFileInPlace(message, block);
+    return AppendToFileInPlace(message, block);
 }
 
 }  // namespace
@@ -154,12 +155,7 @@ void EncodeFile(RunState& state, std::string_view fileName, std::string_view mes
     console.WriteLn("                    To: " +
                     NameScreenForm(UpperCase(messageFileName), console.hostText()));
     EncodeRun run{state, source, UuHeaderName(fileName, platform::PathSeparator())};
-    try {
-        AppendBlock(run, std::string(fileName), std::string(messageFileName));
-    } catch (const RunTimeError&) {
-        if (!run.dataWriteFailed) throw;
-        // The message keeps its old content: the unfinished block never
-        // replaced it.
+    if (!AppendBlock(run, std::string(fileName), std::string(messageFileName))) {
         console.WriteLn();
         console.WriteLn("Error writing to file " +
                         NameScreenForm(messageFileName, console.hostText()));

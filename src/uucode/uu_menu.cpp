@@ -1,6 +1,5 @@
 #include "uucode/uu_menu.h"
 
-#include <filesystem>
 #include <string>
 
 #include "base/host_text.h"
@@ -57,9 +56,9 @@ void EncodeEntry(RunState& state) {
 std::string EmptyAnswerDirectory() {
     if (!platform::EmptyDecodeDirectoryIsCurrent())
         return std::string(OwnFilesPlaceOfThisCopy().directory);
-    std::error_code error;
-    const std::filesystem::path current = std::filesystem::current_path(error);
-    return error ? std::string(".") : current.string();
+    // The current directory as a full path; "." where it cannot be had.
+    const PathText current = platform::FullPath("");
+    return current.empty() ? std::string(".") : current.str();
 }
 
 // The scratch file's name is free again when the decode is over, whatever

@@ -83,10 +83,11 @@ TEST_F(MemoryFs, MoveNeverReplacesAndStaysOnItsFileSystem) {
     EXPECT_EQ(platform::KindOf("a"), EntryKind::Missing);
     EXPECT_EQ(memfs::Contents("c"), "A");
     // The replace takes the name whatever holds it, on one file system only.
-    platform::ReplaceFile("c", "b");
+    EXPECT_TRUE(platform::ReplaceFile("c", "b"));
     EXPECT_EQ(memfs::Contents("b"), "A");
     EXPECT_EQ(platform::KindOf("c"), EntryKind::Missing);
-    EXPECT_THROW(platform::ReplaceFile("b", "other/b"), RunTimeError);
+    EXPECT_FALSE(platform::ReplaceFile("b", "other/b"));
+    EXPECT_EQ(errno, EXDEV);
     EXPECT_EQ(memfs::Contents("b"), "A");
 }
 

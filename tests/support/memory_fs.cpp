@@ -875,8 +875,8 @@ MoveResult MoveNoReplace(std::string_view fromName, std::string_view toName) {
     return MoveResult::Moved;
 }
 
-void ReplaceFile(std::string_view fromName, std::string_view toName) {
-    if (Faulted(Op::Replace)) ThrowIoError(errno, IoDirection::Write);
+bool ReplaceFile(std::string_view fromName, std::string_view toName) {
+    if (Faulted(Op::Replace)) return false;
     Lookup from = Resolve(fromName, /*followLast=*/false);
     Lookup to = Resolve(toName, /*followLast=*/false);
     int error = MayMove(from, to);
@@ -887,11 +887,12 @@ void ReplaceFile(std::string_view fromName, std::string_view toName) {
         if (!toDir && fromDir) error = ENOTDIR;
         if (toDir && fromDir && !At(to.node).entries.empty()) error = ENOTEMPTY;
     }
-    if (error != 0) ThrowIoError(error, IoDirection::Write);
+    if (error != 0) return Refused(error);
     // Two names of one file: the rename does nothing, as rename(2) does.
-    if (to.node == from.node) return;
+    if (to.node == from.node) return true;
     if (to.node >= 0) RemoveEntry(to.dir, to.leaf, to.node);
     MoveEntry(from, to);
+    return true;
 }
 
 FileHandle TakeLock(std::string_view name) {

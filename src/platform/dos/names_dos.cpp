@@ -224,15 +224,15 @@ MoveResult MoveNoReplace(std::string_view from, std::string_view to) {
 
 // DOS has no rename over a name: the old file goes, then the new one takes
 // its name. A stop in between leaves the text whole under `from`.
-void ReplaceFile(std::string_view from, std::string_view to) {
+bool ReplaceFile(std::string_view from, std::string_view to) {
     DosName source(from);
     std::uint16_t attributes = 0;
     if (int error = dos::AttributesOf(source, attributes)) {
         Failed(error);
-        ThrowIoError(errno, IoDirection::Write, to);
+        return false;
     }
-    if (!DeleteFile(to) && errno != ENOENT) ThrowIoError(errno, IoDirection::Write, to);
-    if (MoveNoReplace(from, to) != MoveResult::Moved) ThrowIoError(errno, IoDirection::Write, to);
+    if (!DeleteFile(to) && errno != ENOENT) return false;
+    return MoveNoReplace(from, to) == MoveResult::Moved;
 }
 
 void FindFiles(std::string_view directory, std::string_view pattern, TextVisitor visit) {

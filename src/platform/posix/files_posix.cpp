@@ -18,7 +18,6 @@
 #include <string_view>
 #include <vector>
 
-#include "base/run_time_error.h"
 #include "platform/call_name.h"
 #include "platform/host.h"
 #include "platform/posix/portable_calls.h"
@@ -346,9 +345,8 @@ MoveResult MoveNoReplace(std::string_view fromName, std::string_view toName) {
     return Refused(error);
 }
 
-void ReplaceFile(std::string_view from, std::string_view to) {
-    if (::rename(CallName(from).c_str(), CallName(to).c_str()) != 0)
-        ThrowIoError(errno, IoDirection::Write, to);
+bool ReplaceFile(std::string_view from, std::string_view to) {
+    return ::rename(CallName(from).c_str(), CallName(to).c_str()) == 0;
 }
 
 FileHandle TakeLock(std::string_view lockName) {

@@ -59,7 +59,7 @@ constexpr char kResetAfterChild[] = "\x1b[r\x1b[?6l\x1b[0m\x1b(B\x0f\x1b>\x1b[?1
     const std::string name = platform::StartedName().str();
     std::fprintf(stderr, "%s: %s\n", name.empty() ? "tolma" : name.c_str(), why.c_str());
     std::fflush(stderr);
-    throw ProgramExit{kNoScreenExitCode};
+    ExitProgram(kNoScreenExitCode);
 }
 
 // Whether a size holds the screen: 80 columns and the 24 rows every screen

@@ -32,7 +32,7 @@ constexpr int kMaxBellsAtOnce = 3;
 [[noreturn]] void NoConsole(const char* why) {
     std::fprintf(stderr, "tolma32: %s\n", why);
     std::fflush(stderr);
-    throw ProgramExit{kNoConsoleExitCode};
+    ExitProgram(kNoConsoleExitCode);
 }
 
 HANDLE OpenConsole(const char* name) {

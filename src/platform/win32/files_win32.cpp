@@ -8,7 +8,6 @@
 #include <string_view>
 #include <vector>
 
-#include "base/run_time_error.h"
 #include "platform/call_name.h"
 #include "platform/host.h"
 #include "platform/win32/windows_api.h"
@@ -374,10 +373,12 @@ MoveResult MoveNoReplace(std::string_view from, std::string_view to) {
     return MoveResult::Failed;
 }
 
-void ReplaceFile(std::string_view from, std::string_view to) {
-    if (!::MoveFileExA(CallName(from).c_str(), CallName(to).c_str(),
-                       MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH | MOVEFILE_COPY_ALLOWED))
-        ThrowIoError(win32::ErrnoFromWin32(::GetLastError()), IoDirection::Write, to);
+bool ReplaceFile(std::string_view from, std::string_view to) {
+    if (::MoveFileExA(CallName(from).c_str(), CallName(to).c_str(),
+                      MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH | MOVEFILE_COPY_ALLOWED))
+        return true;
+    errno = win32::ErrnoFromWin32(::GetLastError());
+    return false;
 }
 
 FileHandle TakeLock(std::string_view name) {

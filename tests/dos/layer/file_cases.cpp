@@ -123,18 +123,13 @@ void FileCases() {
     Report("rename of a missing file",
            MoveName(platform::MoveNoReplace("MISSING.TXT", "ELSE.TXT")));
 
-    platform::ReplaceFile("MOVED.TXT", "OTHER.TXT");
+    Report("replace", platform::ReplaceFile("MOVED.TXT", "OTHER.TXT") ? "done" : "refused");
     Report("replace: the new text", TextOf("OTHER.TXT").view());
     Report("  the old name", KindName(platform::KindOf("MOVED.TXT")));
-    std::jmp_buf landing;
-    errorLanding = &landing;
-    if (setjmp(landing) == 0) {
-        platform::ReplaceFile("MISSING.TXT", "OTHER.TXT");
+    if (platform::ReplaceFile("MISSING.TXT", "OTHER.TXT"))
         Report("replace from a missing file", "returned");
-    } else {
-        ReportErrno("replace from a missing file: run-time error", errorNumber);
-    }
-    errorLanding = nullptr;
+    else
+        ReportErrno("replace from a missing file: refused", errno);
     Report("  the target stays", TextOf("OTHER.TXT").view());
 
     Report("delete with a wildcard refused", !platform::DeleteFile("*.TXT"));
