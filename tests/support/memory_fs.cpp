@@ -962,11 +962,21 @@ bool MakePrivateDirectory(std::string_view name) {
     return false;
 }
 
+// The PGP of the host whose rules the files follow: the shim on POSIX,
+// PGP.EXE on Win32.
+const PgpHostRules& PgpRules() {
+    static constexpr PgpHostRules posix{0, true};
+    static constexpr PgpHostRules win32{0, false};
+    return Win32Rules() ? win32 : posix;
+}
+
 }  // namespace platform
 
 // The work-file guard keeps its record here as on a real host; the restore
 // a termination signal would make is made on the files in memory.
-void ArmWorkFileGuard(std::string_view workFile, std::string_view messageFile) {
+// The files in memory keep their modes through a move, so the guard has no
+// mode to give back.
+void ArmWorkFileGuard(std::string_view workFile, std::string_view messageFile, unsigned) {
     S().workGuard = Guard{true, std::string(workFile), std::string(messageFile)};
 }
 
