@@ -5,6 +5,9 @@
 # says it too; after a normal build it has nothing to do.
 file(GLOB_RECURSE tolma_core_sources CONFIGURE_DEPENDS ${TOLMA_SRC}/*.cpp)
 list(FILTER tolma_core_sources EXCLUDE REGEX "^${TOLMA_SRC}/platform/")
+# TOLMA.EXE's entry reads the PSP through GS: clang -m16 code, built by the
+# DOS build itself (cmake/dos.cmake).
+list(FILTER tolma_core_sources EXCLUDE REGEX "/app/entry/main_dos_exe\\.cpp$")
 add_library(tolma_core_no_exceptions OBJECT ${tolma_core_sources})
 target_include_directories(tolma_core_no_exceptions PRIVATE ${TOLMA_SRC})
 target_compile_definitions(tolma_core_no_exceptions PRIVATE TOLMA_NO_EXCEPTIONS)

@@ -7,7 +7,7 @@
 #
 #   tolma_dos_executable(<target> OUTPUT <PROG.EXE>
 #     [STACK <bytes>] [SHADOW_DEPTH <far calls>] [AUTO <code bytes per segment>]
-#     [INCLUDE_DIRECTORIES <dir>...]
+#     [INCLUDE_DIRECTORIES <dir>...] [DEFINITIONS <NAME=value>...]
 #     GROUP <sources of code segment 0> [GROUP <sources of segment 1>] ...)
 #
 # Sources are .cpp or .asm. Segment 0 also gets the start-up (_start); every
@@ -53,10 +53,13 @@ endif()
 # Compiles DOS sources into <var>: a list of object files under the build
 # tree's dos/<name>/ folder.
 function(tolma_dos_objects var name)
-  cmake_parse_arguments(PARSE_ARGV 2 arg "" "" "SOURCES;INCLUDE_DIRECTORIES")
+  cmake_parse_arguments(PARSE_ARGV 2 arg "" "" "SOURCES;INCLUDE_DIRECTORIES;DEFINITIONS")
   set(includes "")
   foreach(dir ${arg_INCLUDE_DIRECTORIES})
     list(APPEND includes -I${dir})
+  endforeach()
+  foreach(definition ${arg_DEFINITIONS})
+    list(APPEND includes -D${definition})
   endforeach()
   set(objects "")
   foreach(source ${arg_SOURCES})
@@ -109,7 +112,8 @@ function(tolma_dos_executable target)
       list(APPEND group_${count} ${word})
     endif()
   endforeach()
-  cmake_parse_arguments(arg "" "OUTPUT;STACK;SHADOW_DEPTH;AUTO" "INCLUDE_DIRECTORIES" ${options})
+  cmake_parse_arguments(arg "" "OUTPUT;STACK;SHADOW_DEPTH;AUTO" "INCLUDE_DIRECTORIES;DEFINITIONS"
+                        ${options})
   if(NOT arg_OUTPUT OR count LESS 0 OR arg_UNPARSED_ARGUMENTS)
     message(FATAL_ERROR "tolma_dos_executable(${target}) needs OUTPUT and at least one GROUP "
                         "(not understood: ${arg_UNPARSED_ARGUMENTS})")
@@ -119,7 +123,7 @@ function(tolma_dos_executable target)
   set(all_objects ${start} ${runtime})
   foreach(g ${groups})
     tolma_dos_objects(objects ${target} SOURCES ${group_${g}}
-                      INCLUDE_DIRECTORIES ${arg_INCLUDE_DIRECTORIES})
+                      INCLUDE_DIRECTORIES ${arg_INCLUDE_DIRECTORIES} DEFINITIONS ${arg_DEFINITIONS})
     if(g EQUAL 0)
       list(PREPEND objects ${start})
     endif()
@@ -142,3 +146,45 @@ function(tolma_dos_executable target)
     COMMENT "DOS medium-model link ${arg_OUTPUT}" VERBATIM)
   add_custom_target(${target} ALL DEPENDS ${output})
 endfunction()
+
+# TOLMA.EXE: the core (every folder of src/ but the platform layers and the
+# host programs' entries) with the DOS layer, one code segment per group of
+# folders, no exceptions (the one ending path's longjmp form), the C++
+# library's templates instantiated in our own objects, and a fixed arena
+# for the free store.
+if(TOLMA_DOS)
+  set(TOLMA_DOS_ARENA_BYTES 6144)
+  function(tolma_dos_sources var)
+    set(sources "")
+    foreach(folder ${ARGN})
+      file(GLOB found CONFIGURE_DEPENDS ${TOLMA_SRC}/${folder}/*.cpp)
+      list(APPEND sources ${found})
+    endforeach()
+    list(FILTER sources EXCLUDE REGEX "/edition/windows_")
+    set(${var} ${sources} PARENT_SCOPE)
+  endfunction()
+  # The error address rule shares base/'s segment (see error_address_dos.h).
+  set(dos_near_base ${TOLMA_SRC}/platform/dos/error_address_dos.cpp)
+  tolma_dos_sources(dos_segment_0 app base edition)
+  list(APPEND dos_segment_0 ${TOLMA_SRC}/app/entry/main_dos_exe.cpp ${dos_near_base})
+  tolma_dos_sources(dos_segment_1 console config launch)
+  tolma_dos_sources(dos_segment_2 files errlog platform platform/dos)
+  list(REMOVE_ITEM dos_segment_2 ${dos_near_base})
+  # pgp/ alone is more than one segment: its files from message_ on go on.
+  tolma_dos_sources(dos_pgp pgp)
+  set(dos_segment_3 ${dos_pgp})
+  list(FILTER dos_segment_3 EXCLUDE REGEX "/pgp/(message|output|pgp_|prompts|quote|recipient|run_)")
+  set(dos_segment_4 ${dos_pgp})
+  list(REMOVE_ITEM dos_segment_4 ${dos_segment_3})
+  tolma_dos_sources(dos_segment_5 tags viewer uucode)
+  tolma_dos_executable(tolma_dos OUTPUT ${CMAKE_BINARY_DIR}/TOLMA.EXE STACK 24576
+    INCLUDE_DIRECTORIES ${TOLMA_SRC}
+    DEFINITIONS _GLIBCXX_EXTERN_TEMPLATE=0 TOLMA_NO_EXCEPTIONS TOLMA_DOS_BUILD
+                TOLMA_DOS_ARENA_BYTES=${TOLMA_DOS_ARENA_BYTES}
+    GROUP ${dos_segment_0}
+    GROUP ${dos_segment_1}
+    GROUP ${dos_segment_2}
+    GROUP ${dos_segment_3}
+    GROUP ${dos_segment_4}
+    GROUP ${dos_segment_5})
+endif()

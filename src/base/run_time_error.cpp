@@ -87,6 +87,12 @@ void ExitProgram(int code) {
 }
 
 int DosErrorNumber(int systemError, IoDirection direction) {
+#ifdef TOLMA_DOS_BUILD
+    // The DOS layer carries every DOS number that no errno name stands for
+    // as 1000 + the number: DOS's own number is the answer.
+    constexpr int kCarriedDosError = 1000;
+    if (systemError > kCarriedDosError) return systemError - kCarriedDosError;
+#endif
     bool write = direction == IoDirection::Write;
     switch (systemError) {
         case ENOENT:

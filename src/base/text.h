@@ -96,7 +96,13 @@ using Str255 = Text<255>;
 using Str79 = Text<79>;
 // A path as the host hands it over: room for the longest path any host allows
 // (Linux's PATH_MAX less its terminating NUL). Each host's own, possibly
-// smaller, limit is checked where a path enters the program.
+// smaller, limit is checked where a path enters the program. The DOS build
+// has one 64 KB segment for its data and stack, and DOS paths of at most 79
+// characters (a full name from DOS at most 127): room for 255 is plenty.
+#ifdef TOLMA_DOS_BUILD
+using PathText = Text<255>;
+#else
 using PathText = Text<4095>;
+#endif
 
 }  // namespace tolma

@@ -18,6 +18,10 @@ Text<61> EncodeLine(const UuBytes& bytes, int n) {
 
 namespace {
 
+// The DOS build keeps its one data segment for the run's own data: there
+// each character is worked out from the alphabet and value tables, without
+// the two look-up tables below (12 KB).
+#ifndef TOLMA_DOS_BUILD
 // Two alphabet characters for every 12-bit value, in memory order, so three
 // bytes take two look-ups: the encoder's loop runs once per 45-byte line of
 // a big file.
@@ -37,6 +41,7 @@ constexpr std::array<GroupPart, 4> kGroupParts = [] {
             parts[k][c] = static_cast<std::uint32_t>(UuValue[c]) << (18 - 6 * k);
     return parts;
 }();
+#endif
 
 #if defined(__SSE2__)
 // The encoder's register path needs SSSE3 (a byte shuffle), which every
@@ -110,8 +115,12 @@ int EncodeLineTo(const std::uint8_t* bytes, int n, char* out) {
     for (; i + 3 <= n; i += 3) {
         const unsigned group = static_cast<unsigned>(bytes[i]) << 16 |
                                static_cast<unsigned>(bytes[i + 1]) << 8 | bytes[i + 2];
+#ifdef TOLMA_DOS_BUILD
+        for (int k = 0; k < 4; ++k) out[length + k] = UuAlphabet[group >> (18 - 6 * k) & 63];
+#else
         std::memcpy(out + length, kPairs[group >> 12].data(), 2);
         std::memcpy(out + length + 2, kPairs[group & 4095].data(), 2);
+#endif
         length += 4;
     }
     // The left-over bits of a last group of 1 or 2 bytes, padded with zero bits.
@@ -195,8 +204,13 @@ int DecodeLineTo(std::string_view line, std::uint8_t* bytes) {
     }
 #endif
     for (; group < whole; ++group, i += 3, at += 4) {
+#ifdef TOLMA_DOS_BUILD
+        std::uint32_t bits = 0;
+        for (std::size_t k = 0; k < 4; ++k) bits = bits << 6 | UuValue[chars[at + k]];
+#else
         const std::uint32_t bits = kGroupParts[0][chars[at]] | kGroupParts[1][chars[at + 1]] |
                                    kGroupParts[2][chars[at + 2]] | kGroupParts[3][chars[at + 3]];
+#endif
         bytes[i] = static_cast<std::uint8_t>(bits >> 16);
         bytes[i + 1] = static_cast<std::uint8_t>(bits >> 8);
         bytes[i + 2] = static_cast<std::uint8_t>(bits);

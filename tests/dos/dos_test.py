@@ -3,9 +3,14 @@
 
   dos_test.py link-fails REGEX -- COMMAND...
       the link must fail and say REGEX on its error output.
+  dos_test.py size-gate REPORT MARGIN
+      every code segment and DGROUP in the link's report must leave at
+      least MARGIN bytes of their 64 KB free.
   dos_test.py run --dosbox DOSBOX --dir DIR --copy FILE... --program "PROG ARGS"
-                  --exit CODE [--same FILE EXPECTED] [--at-least FILE NUMBER]
-      runs the program in DOSBox with no screen (SDL's dummy drivers), then
+                  --exit CODE [--after "PROG ARGS"] [--same FILE EXPECTED]
+                  [--at-least FILE NUMBER]
+      runs the program in DOSBox with no screen (SDL's dummy drivers), and
+      each --after program once its exit code is kept (a screen dump), then
       checks its exit code, a file it wrote line by line against the expected
       one, and a number it wrote against a floor.
 """
@@ -33,7 +38,24 @@ def link_fails(pattern, command):
     return 0
 
 
-def batch(program):
+def size_gate(report, margin):
+    limit = 65536 - margin
+    with open(report) as f:
+        text = f.read()
+    print(text, end="")
+    sizes = [(f"code segment {n}", int(size))
+             for n, size in re.findall(r"code segment (\d+): (\d+) bytes", text)]
+    sizes += [("DGROUP", int(size)) for size in re.findall(r"DGROUP: .*\((\d+) of 65536", text)]
+    if not sizes:
+        print(f"{report} names no segment")
+        return 1
+    over = [f"{name}: {size} bytes" for name, size in sizes if size > limit]
+    for line in over:
+        print(f"{line}, more than {limit} (64 KB less a margin of {margin})")
+    return 1 if over else 0
+
+
+def batch(program, after):
     # DOSBox's shell cannot print ERRORLEVEL, and it opens a redirection
     # even when the IF before it fails: the first IF ERRORLEVEL that holds,
     # from 255 down, jumps to the one line that writes that code.
@@ -41,7 +63,7 @@ def batch(program):
     lines += [f"if errorlevel {code} goto code{code}" for code in range(255, -1, -1)]
     for code in range(256):
         lines += [f":code{code}", f"echo {code} >EXIT.TXT", "goto end"]
-    lines += [":end", "exit"]
+    lines += [":end", *after, "exit"]
     return "\r\n".join(lines) + "\r\n"
 
 
@@ -57,7 +79,7 @@ def run_dosbox(args):
     for path in args.copy:
         shutil.copy(path, os.path.join(drive, os.path.basename(path).upper()))
     with open(os.path.join(drive, "RUN.BAT"), "w", newline="") as f:
-        f.write(batch(args.program))
+        f.write(batch(args.program, args.after))
     config = os.path.join(args.dir, "dosbox.conf")
     with open(config, "w") as f:
         f.write("[sdl]\noutput=surface\n[dosbox]\nmemsize=16\n[cpu]\ncore=normal\ncycles=max\n"
@@ -120,6 +142,8 @@ def main(argv):
     if argv[:1] == ["link-fails"]:
         split = argv.index("--")
         return link_fails(argv[1], argv[split + 1:])
+    if argv[:1] == ["size-gate"]:
+        return size_gate(argv[1], int(argv[2]))
     parser = argparse.ArgumentParser()
     parser.add_argument("mode", choices=["run"])
     parser.add_argument("--dosbox", default="dosbox")
@@ -127,6 +151,7 @@ def main(argv):
     parser.add_argument("--copy", nargs="+", required=True)
     parser.add_argument("--program", required=True)
     parser.add_argument("--exit", type=int, required=True)
+    parser.add_argument("--after", action="append", default=[])
     parser.add_argument("--same", nargs=2, action="append", default=[])
     parser.add_argument("--at-least", nargs=2, action="append", default=[])
     parser.add_argument("--timeout", type=int, default=120)

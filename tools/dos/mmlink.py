@@ -458,6 +458,9 @@ def main(argv):
             print(f"mmlink: {line}", file=sys.stderr)
         return 1
     print(report)
+    # Kept beside the intermediate files for the size gate's test.
+    with open(os.path.join(args.work, "report.txt"), "w") as f:
+        f.write(report + "\n")
     return 0
 
 

@@ -173,6 +173,14 @@ EntryKind KindOf(std::string_view name) {
     return dos::NamesDevice(dosName) ? EntryKind::Other : EntryKind::Missing;
 }
 
+// DOS's own full name (int 21h 60h); the name itself when DOS makes none.
+PathText FullPath(std::string_view name) {
+    char full[128];
+    std::size_t length = 0;
+    if (!FullName(name, full, length)) return name;
+    return std::string_view(full, length);
+}
+
 PathText ResolvedPath(std::string_view name) {
     return name;
 }

@@ -2,6 +2,8 @@
 // environment block (its strings, an empty one, a word, then the path).
 #include <cstdint>
 
+#include "base/run_time_error.h"
+#include "platform/dos/error_address_dos.h"
 #include "platform/host.h"
 
 // The program's PSP segment, kept by the start-up.
@@ -30,8 +32,12 @@ std::uint16_t EnvironmentSegment() {
 
 }  // namespace
 
-// The path DOS loaded the program from is kept in its environment.
-void RememberProgramName(const char*) {}
+// The path DOS loaded the program from is kept in its environment. This is
+// the first call every entry makes into the platform, so the medium model's
+// error address rule is set here, before anything can fail.
+void RememberProgramName(const char*) {
+    SetErrorAddressRule(dos::CallerAddress);
+}
 
 PathText ExecutablePath() {
     const std::uint16_t environment = EnvironmentSegment();
