@@ -9,11 +9,13 @@
   dos_test.py run --dosbox DOSBOX --dir DIR --copy FILE... --program "PROG ARGS"
                   --exit CODE [--after "PROG ARGS"] [--same FILE EXPECTED]
                   [--at-least FILE NUMBER] [--less-than FILE NUMBER]
-                  [--config SECTION SETTING]
+                  [--has-line FILE TEXT] [--config SECTION SETTING]
       runs the program in DOSBox with no screen (SDL's dummy drivers), and
       each --after program once its exit code is kept (a screen dump), then
       checks its exit code, a file it wrote line by line against the expected
-      one, and a number it wrote against a floor or a ceiling. --config adds
+      one, and a number it wrote against a floor or a ceiling; --has-line
+      wants one line of the file (a screen dump's row) to read TEXT, trailing
+      blanks aside. --config adds
       a setting to DOSBox's configuration (dos xms=false: no XMS driver).
 """
 
@@ -133,6 +135,12 @@ def run(args):
             extra = [line for line in got if line not in want]
             print(f"{name} differs from {expected}: missing {missing}, unexpected {extra}")
             failed = True
+    for name, text in args.has_line:
+        path = os.path.join(drive, name)
+        lines = [line.rstrip() for line in read_lines(path)] if os.path.exists(path) else []
+        if text.rstrip() not in lines:
+            print(f"{name} has no line {text!r}: {lines}")
+            failed = True
     for name, floor in args.at_least:
         value = first_number(drive, name)
         print(f"{name}: {value} (at least {floor})")
@@ -168,6 +176,7 @@ def main(argv):
     parser.add_argument("--same", nargs=2, action="append", default=[])
     parser.add_argument("--at-least", nargs=2, action="append", default=[])
     parser.add_argument("--less-than", nargs=2, action="append", default=[])
+    parser.add_argument("--has-line", nargs=2, action="append", default=[])
     parser.add_argument("--config", nargs=2, action="append", default=[])
     parser.add_argument("--timeout", type=int, default=120)
     return run(parser.parse_args(argv))

@@ -45,7 +45,8 @@ bool BuildCommandTail(std::span<const std::string> args, CommandTail& tail);
 // place: it cannot come back and ends with exit status 250.
 ChildResult RunChild(std::string_view path, std::span<const std::string> args);
 
-// Whether the last child ran with the program swapped out.
+// Whether the program was swapped out for the last child it tried to run
+// (also when DOS then could not start it).
 bool LastChildSwapped();
 
 }  // namespace tolma::platform::dos
