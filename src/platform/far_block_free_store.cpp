@@ -14,7 +14,8 @@ char* BytesOf(std::uintptr_t block) {
 
 }  // namespace
 
-FarBlock::FarBlock(std::uint32_t bytes) : block_(reinterpret_cast<std::uintptr_t>(new char[bytes])) {}
+FarBlock::FarBlock(std::uint32_t bytes)
+    : block_(reinterpret_cast<std::uintptr_t>(new char[bytes])) {}
 
 FarBlock::~FarBlock() {
     delete[] BytesOf(block_);
