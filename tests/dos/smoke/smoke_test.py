@@ -37,6 +37,9 @@ SKIP = 77
 TOOLS = [("Xvfb", "xvfb"), ("xdotool", "xdotool"), ("xwd", "x11-apps")]
 # Two captures this far apart that both show the expected screen.
 SETTLE_SECONDS = 0.3
+# A screen that differs the same way this long has stopped changing: the
+# step fails then rather than at the bound of the run.
+STUCK_SECONDS = 15
 KEY_DELAY_MS = 60
 
 
@@ -83,7 +86,7 @@ class Run:
         with open(self.config, "w") as f:
             f.write("[sdl]\nfullscreen=false\noutput=surface\nwindowresolution=original\n"
                     "autolock=false\n[render]\naspect=false\nscaler=none\nframeskip=0\n"
-                    "[dosbox]\nmemsize=16\n[cpu]\ncore=normal\ncycles=max\n"
+                    "[dosbox]\nmachine=svga_s3\nmemsize=16\n[cpu]\ncore=normal\ncycles=max\n"
                     "[mixer]\nnosound=true\n[speaker]\npcspeaker=false\n"
                     f"[autoexec]\nmount c \"{self.drive}\"\nc:\nFONTDUMP.EXE\ncls\n")
 
@@ -137,7 +140,9 @@ class Run:
         matched_at = None
         differences = ["no capture taken"]
         image = None
+        same_since = time.monotonic()
         while time.monotonic() < self.deadline:
+            before = differences
             if self.dosbox.poll() is not None:
                 raise Failure(f"DOSBox ended (exit {self.dosbox.returncode}) while waiting for {name}")
             image = self.capture()
@@ -146,8 +151,12 @@ class Run:
             else:
                 differences = text_screen.compare(image, screen, self.font)
             now = time.monotonic()
+            if differences != before:
+                same_since = now
             if differences:
                 matched_at = None
+                if now - same_since >= STUCK_SECONDS:
+                    break
             elif matched_at is None:
                 matched_at = now
             elif now - matched_at >= SETTLE_SECONDS:
@@ -155,16 +164,17 @@ class Run:
                 return
             time.sleep(0.1)
         self.save(name, image, screen)
-        raise Failure(f"the window never showed {name} in {self.args.timeout} seconds; "
-                      f"the last capture differs:\n  " + "\n  ".join(differences))
+        why = (f"the run's bound of {self.args.timeout} s" if time.monotonic() >= self.deadline else
+               f"{STUCK_SECONDS} s of the same differences")
+        raise Failure(f"the window did not show {name} ({why}); the last capture differs:\n  " +
+                      "\n  ".join(differences))
 
     def save(self, name, image, screen):
         base = os.path.join(self.args.dir, os.path.splitext(os.path.basename(name))[0])
         if image is not None:
             text_screen.write_png(base + ".capture.png", image)
             if self.font is not None:
-                width = text_screen.cell_width(image)
-                text_screen.write_png(base + ".expected.png", text_screen.draw_screen(screen, self.font, width))
+                text_screen.write_png(base + ".expected.png", text_screen.draw_screen(screen, self.font))
                 print(f"saved {base}.capture.png and {base}.expected.png")
 
     def type_keys(self, text):

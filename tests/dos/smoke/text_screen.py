@@ -11,8 +11,8 @@ An expected screen file has a head and up to 25 rows after a line "----":
 Rows are UTF-8 text written in code page 437; "{HH}" (two hex digits) sets the
 attribute of the cells that follow, "{{" is a "{". Cells are drawn with the
 8x16 font the machine's video BIOS gave (FONT.BIN) in the 16 standard text
-colours, 8 or 9 dots wide as the capture is: in 9-dot cells the ninth column
-repeats the eighth for the line characters C0h-DFh and is blank otherwise.
+colours, 8 dots wide: DOSBox 0.74 draws its VGA text screen 640x400, with no
+ninth dot column.
 Nothing is recognised from the pixels: each cell of the capture is matched
 against the cell the expected screen says, pixel for pixel.
 """
@@ -22,10 +22,13 @@ import zlib
 
 COLUMNS = 80
 ROWS = 25
+CELL_WIDTH = 8
 FONT_HEIGHT = 16
 FONT_BYTES = 256 * FONT_HEIGHT
 
-# The standard text palette (6-bit DAC values 00h, 15h, 2Ah, 3Fh as 8-bit).
+# The standard text palette as DOSBox's svga_s3 machine shows it (6-bit DAC
+# values 00h, 15h, 2Ah, 3Fh as 00h, 55h, AAh, FFh); its vgaonly machine shows
+# other values, so the smoke test's configuration names the machine.
 PALETTE = [
     (0x00, 0x00, 0x00), (0x00, 0x00, 0xAA), (0x00, 0xAA, 0x00), (0x00, 0xAA, 0xAA),
     (0xAA, 0x00, 0x00), (0xAA, 0x00, 0xAA), (0xAA, 0x55, 0x00), (0xAA, 0xAA, 0xAA),
@@ -159,29 +162,21 @@ def read_xwd(path):
     return Image(width, height, rgb)
 
 
-def cell_width(image):
-    if image.height != ROWS * FONT_HEIGHT or image.width not in (COLUMNS * 8, COLUMNS * 9):
-        raise ScreenError(f"the capture is {image.width}x{image.height}: a text screen of "
-                          f"8x16 or 9x16 cells is {COLUMNS * 8} or {COLUMNS * 9} by {ROWS * FONT_HEIGHT}")
-    return image.width // COLUMNS
+def check_size(image):
+    width, height = COLUMNS * CELL_WIDTH, ROWS * FONT_HEIGHT
+    if (image.width, image.height) != (width, height):
+        raise ScreenError(f"the capture is {image.width}x{image.height}, not the {width}x{height} "
+                          f"of {COLUMNS}x{ROWS} cells of {CELL_WIDTH}x{FONT_HEIGHT} dots")
 
 
-def _dots(font, code, line, width):
-    bits = font[code * FONT_HEIGHT + line]
-    dots = [bool(bits & (0x80 >> x)) for x in range(8)]
-    if width == 9:
-        dots.append(dots[7] if 0xC0 <= code <= 0xDF else False)
-    return dots
-
-
-def draw_cell(font, code, attribute, width, shown=True):
+def draw_cell(font, code, attribute, shown=True):
     """The cell's scan lines as RGB bytes; shown=False is a blinking cell's
     off phase (foreground hidden)."""
     background = (attribute >> 4) & 0x07
     foreground = attribute & 0x0F if shown else background
     colours = (COLOUR_BYTES[background], COLOUR_BYTES[foreground])
-    return [b"".join(colours[dot] for dot in _dots(font, code, line, width))
-            for line in range(FONT_HEIGHT)]
+    lines = font[code * FONT_HEIGHT:(code + 1) * FONT_HEIGHT]
+    return [b"".join(colours[bool(bits & (0x80 >> x))] for x in range(CELL_WIDTH)) for bits in lines]
 
 
 def _matches(found, drawn, foreground_line, cursor_cell):
@@ -197,10 +192,10 @@ def _describe(code, attribute):
     return f"{shown} attribute {attribute:02X}"
 
 
-def _recognise(font, found, width):
+def _recognise(font, found):
     """The character and attribute whose drawing is exactly this cell, if one
     is (for the report only: tried over every code and colour pair found)."""
-    colours = {found[line][x * 3:x * 3 + 3] for line in range(FONT_HEIGHT) for x in range(width)}
+    colours = {found[line][x * 3:x * 3 + 3] for line in range(FONT_HEIGHT) for x in range(CELL_WIDTH)}
     numbers = [COLOUR_BYTES.index(c) for c in colours if c in COLOUR_BYTES]
     if len(numbers) != len(colours):
         return "colours outside the text palette"
@@ -210,7 +205,7 @@ def _recognise(font, found, width):
         for foreground in numbers:
             attribute = background << 4 | foreground
             for code in range(256):
-                if draw_cell(font, code, attribute, width) == found:
+                if draw_cell(font, code, attribute) == found:
                     return _describe(code, attribute)
     return "no character of the font"
 
@@ -218,21 +213,21 @@ def _recognise(font, found, width):
 def compare(image, screen, font, limit=10):
     """The cells that differ, as texts naming row, column, the expected
     character and attribute and what the capture shows there."""
-    width = cell_width(image)
+    check_size(image)
     differences = []
     for row in range(ROWS):
         for column in range(COLUMNS):
             code, attribute = screen.cells[row][column]
-            found = image.block(column * width, row * FONT_HEIGHT, width, FONT_HEIGHT)
+            found = image.block(column * CELL_WIDTH, row * FONT_HEIGHT, CELL_WIDTH, FONT_HEIGHT)
             cursor_cell = screen.cursor == (row, column)
-            foreground_line = COLOUR_BYTES[attribute & 0x0F] * width
+            foreground_line = COLOUR_BYTES[attribute & 0x0F] * CELL_WIDTH
             phases = [True, False] if attribute & 0x80 else [True]
-            if any(_matches(found, draw_cell(font, code, attribute, width, shown), foreground_line,
+            if any(_matches(found, draw_cell(font, code, attribute, shown), foreground_line,
                             cursor_cell) for shown in phases):
                 continue
             if len(differences) < limit:
                 differences.append(f"row {row} column {column}: expected {_describe(code, attribute)}, "
-                                   f"the capture shows {_recognise(font, found, width)}")
+                                   f"the capture shows {_recognise(font, found)}")
             else:
                 differences.append(None)
     more = differences.count(None)
@@ -242,13 +237,13 @@ def compare(image, screen, font, limit=10):
     return listed
 
 
-def draw_screen(screen, font, width):
+def draw_screen(screen, font):
     rgb = bytearray()
     for row in range(ROWS):
-        drawn = [draw_cell(font, code, attr, width) for code, attr in screen.cells[row]]
+        drawn = [draw_cell(font, code, attr) for code, attr in screen.cells[row]]
         for line in range(FONT_HEIGHT):
             rgb += b"".join(cell[line] for cell in drawn)
-    return Image(COLUMNS * width, ROWS * FONT_HEIGHT, rgb)
+    return Image(COLUMNS * CELL_WIDTH, ROWS * FONT_HEIGHT, rgb)
 
 
 def write_png(path, image):
