@@ -17,6 +17,7 @@ Nothing is recognised from the pixels: each cell of the capture is matched
 against the cell the expected screen says, pixel for pixel.
 """
 
+import string
 import struct
 import zlib
 
@@ -60,7 +61,7 @@ def _row_cells(text, attribute, name, number):
             at += 2
         elif text[at] == "{":
             code = text[at + 1:at + 3]
-            if len(code) != 2 or text[at + 3:at + 4] != "}":
+            if len(code) != 2 or not all(c in string.hexdigits for c in code) or text[at + 3:at + 4] != "}":
                 raise ScreenError(f"{name}: row {number}: '{{' needs two hex digits and '}}'")
             attribute = int(code, 16)
             at += 4
