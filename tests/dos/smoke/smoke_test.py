@@ -13,7 +13,7 @@ line:
     type TEXT         type TEXT with xdotool (real key presses)
     key KEY...        press keys by their X names (Return, Escape, F1, ...)
 
-The drive C: holds the --copy files. DOSBox's start-up runs FONTDUMP.EXE
+The drive C: holds the --copy files (NAME=FILE copies FILE as NAME). DOSBox's start-up runs FONTDUMP.EXE
 (the 8x16 font of its video BIOS into FONT.BIN) and CLS before the first
 step. Each capture is an xwd dump of the DOSBox window: it reads what the X
 server shows, so it needs no key of DOSBox's own and works the same while a
@@ -37,8 +37,9 @@ SKIP = 77
 TOOLS = [("Xvfb", "xvfb"), ("xdotool", "xdotool"), ("xwd", "x11-apps")]
 # Two captures this far apart that both show the expected screen.
 SETTLE_SECONDS = 0.3
-# A screen that differs the same way this long has stopped changing: the
-# step fails then rather than at the bound of the run.
+# A screen that shows no new differences this long has stopped changing
+# (a blinking cursor or attribute may flip between two): the step fails then
+# rather than at the bound of the run.
 STUCK_SECONDS = 15
 KEY_DELAY_MS = 60
 
@@ -80,8 +81,9 @@ class Run:
         if os.path.isdir(self.args.dir):
             shutil.rmtree(self.args.dir)
         os.makedirs(self.drive)
-        for path in self.args.copy:
-            shutil.copy(path, os.path.join(self.drive, os.path.basename(path).upper()))
+        for item in self.args.copy:
+            name, _, path = item.partition("=") if "=" in item else (None, None, item)
+            shutil.copy(path, os.path.join(self.drive, (name or os.path.basename(path)).upper()))
         self.config = os.path.join(self.args.dir, "dosbox.conf")
         with open(self.config, "w") as f:
             f.write("[sdl]\nfullscreen=false\noutput=surface\nwindowresolution=original\n"
@@ -140,9 +142,9 @@ class Run:
         matched_at = None
         differences = ["no capture taken"]
         image = None
+        seen = set()
         same_since = time.monotonic()
         while time.monotonic() < self.deadline:
-            before = differences
             if self.dosbox.poll() is not None:
                 raise Failure(f"DOSBox ended (exit {self.dosbox.returncode}) while waiting for {name}")
             image = self.capture()
@@ -151,7 +153,8 @@ class Run:
             else:
                 differences = text_screen.compare(image, screen, self.font)
             now = time.monotonic()
-            if differences != before:
+            if tuple(differences) not in seen:
+                seen.add(tuple(differences))
                 same_since = now
             if differences:
                 matched_at = None
@@ -165,7 +168,7 @@ class Run:
             time.sleep(0.1)
         self.save(name, image, screen)
         why = (f"the run's bound of {self.args.timeout} s" if time.monotonic() >= self.deadline else
-               f"{STUCK_SECONDS} s of the same differences")
+               f"{STUCK_SECONDS} s with no new difference")
         raise Failure(f"the window did not show {name} ({why}); the last capture differs:\n  " +
                       "\n  ".join(differences))
 

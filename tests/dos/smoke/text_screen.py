@@ -8,7 +8,7 @@ An expected screen file has a head and up to 25 rows after a line "----":
     ----
     C:\\>{0E}yellow text{07} light grey again
 
-Rows are UTF-8 text written in code page 437; "{HH}" (two hex digits) sets the
+Rows are UTF-8 text written in code page 437 (its pictures for 01h-1Fh too); "{HH}" (two hex digits) sets the
 attribute of the cells that follow, "{{" is a "{". Cells are drawn with the
 8x16 font the machine's video BIOS gave (FONT.BIN) in the 16 standard text
 colours, 8 dots wide: DOSBox 0.74 draws its VGA text screen 640x400, with no
@@ -71,9 +71,23 @@ def _row_cells(text, attribute, name, number):
     if len(cells) > COLUMNS:
         raise ScreenError(f"{name}: row {number} has {len(cells)} cells, more than {COLUMNS}")
     try:
-        return [(ch.encode("cp437")[0], attr) for ch, attr in cells]
+        return [(_code(ch), attr) for ch, attr in cells]
     except UnicodeEncodeError as error:
         raise ScreenError(f"{name}: row {number}: {error}") from None
+
+
+# The pictures code page 437 shows for 01h-1Fh and 7Fh (Python's codec
+# takes those bytes for control characters).
+_PICTURES = "\u263a\u263b\u2665\u2666\u2663\u2660\u2022\u25d8\u25cb\u25d9\u2642\u2640\u266a\u266b\u263c" \
+            "\u25ba\u25c4\u2195\u203c\u00b6\u00a7\u25ac\u21a8\u2191\u2193\u2192\u2190\u221f\u2194\u25b2\u25bc"
+
+
+def _code(ch):
+    if ch in _PICTURES:
+        return _PICTURES.index(ch) + 1
+    if ch == "\u2302":
+        return 0x7F
+    return ch.encode("cp437")[0]
 
 
 def read_screen(path):
@@ -197,7 +211,7 @@ def _recognise(font, found):
     """The character and attribute whose drawing is exactly this cell, if one
     is (for the report only: tried over every code and colour pair found)."""
     colours = {found[line][x * 3:x * 3 + 3] for line in range(FONT_HEIGHT) for x in range(CELL_WIDTH)}
-    numbers = [COLOUR_BYTES.index(c) for c in colours if c in COLOUR_BYTES]
+    numbers = sorted(COLOUR_BYTES.index(c) for c in colours if c in COLOUR_BYTES)
     if len(numbers) != len(colours):
         return "colours outside the text palette"
     if len(numbers) == 1:
