@@ -13,12 +13,14 @@ line:
     type TEXT         type TEXT with xdotool (real key presses)
     key KEY...        press keys by their X names (Return, Escape, F1, ...)
 
-The drive C: holds the --copy files (NAME=FILE copies FILE as NAME). DOSBox's start-up runs FONTDUMP.EXE
-(the 8x16 font of its video BIOS into FONT.BIN) and CLS before the first
-step. Each capture is an xwd dump of the DOSBox window: it reads what the X
-server shows, so it needs no key of DOSBox's own and works the same while a
-program runs. Every wait has the one bound of the whole run. Exit status 77
-when Xvfb, xdotool, xwd or DOSBox is not installed.
+The drive C: holds the --copy files (NAME=FILE copies FILE as NAME).
+DOSBox's start-up runs FONTDUMP.EXE (the 8x16 font of its video BIOS into
+FONT.BIN) and CLS before the first step. Each capture is an xwd dump of the
+DOSBox window: it reads what the X server shows, so it needs no key of
+DOSBox's own and works the same while a program runs. An expect step fails
+once STUCK_SECONDS bring no new difference; every wait has the one bound of
+the whole run (--timeout). Exit status 77 when Xvfb, xdotool, xwd or DOSBox
+is not installed.
 """
 
 import argparse
