@@ -7,7 +7,7 @@ cd "$(dirname "$0")/.."
 packages=(cmake ninja-build g++ libgtest-dev libgmock-dev libbenchmark-dev libvterm-dev
           gnupg pgpgpg sharutils g++-mingw-w64-x86-64 wine wine64 clang libclang-rt-14-dev
           dpkg-dev file lintian man-db mutt neomutt pkg-config clang-format
-          nasm lld dosbox lib32stdc++-12-dev libc6-dev-i386)
+          nasm lld dosbox lib32stdc++-12-dev libc6-dev-i386 xvfb xdotool x11-apps)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "ok installed" || missing+=("$p")
