@@ -9,10 +9,22 @@
   dos_test.py run --dosbox DOSBOX --dir DIR --copy FILE... --program "PROG ARGS"
                   --exit CODE [--after "PROG ARGS"] [--same FILE EXPECTED]
                   [--at-least FILE NUMBER]
+                  [--copy-as FILE NAME] [--mkdir NAME]
+                  [--make-config TOOL --setting NAME=VALUE...]
+                  [--exact FILE EXPECTED] [--lines-match FILE PATTERNS]
+                  [--absent FILE]
       runs the program in DOSBox with no screen (SDL's dummy drivers), and
       each --after program once its exit code is kept (a screen dump), then
       checks its exit code, a file it wrote line by line against the expected
       one, and a number it wrote against a floor.
+      Before the run, --copy-as copies a file under another name (a key
+      script as KEYS.TXT), --mkdir makes a directory on the drive, and
+      --make-config writes C:\TOLMA.CFG with the program's own codec
+      (tolma-make-config) from the --setting values. After it, --exact
+      wants a file byte for byte, --lines-match each line of a file to
+      match the regular expression on the same line of PATTERNS (a log
+      with times), --absent a file not to be there. A KEYS.ERR the test
+      build's key script wrote (a line it could not read) fails the run.
 """
 
 import argparse
@@ -78,6 +90,16 @@ def run_dosbox(args):
     os.makedirs(drive)
     for path in args.copy:
         shutil.copy(path, os.path.join(drive, os.path.basename(path).upper()))
+    for path, name in args.copy_as:
+        shutil.copy(path, os.path.join(drive, name))
+    for name in args.mkdir:
+        os.makedirs(os.path.join(drive, name), exist_ok=True)
+    if args.make_config:
+        made = subprocess.run([args.make_config, os.path.join(drive, "TOLMA.CFG"), *args.setting],
+                              capture_output=True, text=True, stdin=subprocess.DEVNULL)
+        if made.returncode != 0:
+            print(f"TOLMA.CFG was not made: {made.stderr}{made.stdout}")
+            return False
     with open(os.path.join(drive, "RUN.BAT"), "w", newline="") as f:
         f.write(batch(args.program, args.after))
     config = os.path.join(args.dir, "dosbox.conf")
@@ -129,6 +151,32 @@ def run(args):
             extra = [line for line in got if line not in want]
             print(f"{name} differs from {expected}: missing {missing}, unexpected {extra}")
             failed = True
+    for name, expected in args.exact:
+        path = os.path.join(drive, name)
+        with open(expected, "rb") as f:
+            want = f.read()
+        got = open(path, "rb").read() if os.path.exists(path) else None
+        if got != want:
+            print(f"{name} is not {expected} byte for byte:\n  got  {got!r}\n  want {want!r}")
+            failed = True
+    for name, patterns in args.lines_match:
+        path = os.path.join(drive, name)
+        got = read_lines(path) if os.path.exists(path) else []
+        for line in got:
+            print(f"{name}: {line}")
+        want = read_lines(patterns)
+        if len(got) != len(want) or not all(
+                re.fullmatch(p, line) for p, line in zip(want, got)):
+            print(f"{name} does not match the lines of {patterns}")
+            failed = True
+    for name in args.absent:
+        if os.path.exists(os.path.join(drive, name)):
+            print(f"{name} was left behind")
+            failed = True
+    script_error = os.path.join(drive, "KEYS.ERR")
+    if os.path.exists(script_error):
+        print(f"the key script stopped: {read_lines(script_error)}")
+        failed = True
     for name, floor in args.at_least:
         path = os.path.join(drive, name)
         value = int(read_lines(path)[0]) if os.path.exists(path) else None
@@ -154,6 +202,13 @@ def main(argv):
     parser.add_argument("--after", action="append", default=[])
     parser.add_argument("--same", nargs=2, action="append", default=[])
     parser.add_argument("--at-least", nargs=2, action="append", default=[])
+    parser.add_argument("--copy-as", nargs=2, action="append", default=[])
+    parser.add_argument("--mkdir", action="append", default=[])
+    parser.add_argument("--make-config")
+    parser.add_argument("--setting", action="append", default=[])
+    parser.add_argument("--exact", nargs=2, action="append", default=[])
+    parser.add_argument("--lines-match", nargs=2, action="append", default=[])
+    parser.add_argument("--absent", action="append", default=[])
     parser.add_argument("--timeout", type=int, default=120)
     return run(parser.parse_args(argv))
 
