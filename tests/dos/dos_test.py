@@ -10,7 +10,7 @@
                   --exit CODE [--after "PROG ARGS"] [--same FILE EXPECTED]
                   [--at-least FILE NUMBER]
                   [--copy-as FILE NAME] [--mkdir NAME]
-                  [--make-config TOOL --setting NAME=VALUE...]
+                  [--make-config TOOL [--settings FILE] [--setting NAME=VALUE]...]
                   [--exact FILE EXPECTED] [--lines-match FILE PATTERNS]
                   [--absent FILE]
       runs the program in DOSBox with no screen (SDL's dummy drivers), and
@@ -95,7 +95,9 @@ def run_dosbox(args):
     for name in args.mkdir:
         os.makedirs(os.path.join(drive, name), exist_ok=True)
     if args.make_config:
-        made = subprocess.run([args.make_config, os.path.join(drive, "TOLMA.CFG"), *args.setting],
+        settings = read_lines(args.settings) if args.settings else []
+        settings = [line for line in settings if line] + args.setting
+        made = subprocess.run([args.make_config, os.path.join(drive, "TOLMA.CFG"), *settings],
                               capture_output=True, text=True, stdin=subprocess.DEVNULL)
         if made.returncode != 0:
             print(f"TOLMA.CFG was not made: {made.stderr}{made.stdout}")
@@ -143,7 +145,12 @@ def run(args):
             print(f"{name} was not written")
             failed = True
             continue
-        got, want = read_lines(path), read_lines(expected)
+        got = read_lines(path)
+        if not os.path.exists(expected):
+            print(f"{name}: no {expected} to compare with")
+            failed = True
+            continue
+        want = read_lines(expected)
         for line in got:
             print(f"{name}: {line}")
         if got != want:
@@ -205,6 +212,7 @@ def main(argv):
     parser.add_argument("--copy-as", nargs=2, action="append", default=[])
     parser.add_argument("--mkdir", action="append", default=[])
     parser.add_argument("--make-config")
+    parser.add_argument("--settings")
     parser.add_argument("--setting", action="append", default=[])
     parser.add_argument("--exact", nargs=2, action="append", default=[])
     parser.add_argument("--lines-match", nargs=2, action="append", default=[])
