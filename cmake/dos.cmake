@@ -160,7 +160,8 @@ if(TOLMA_DOS)
       file(GLOB found CONFIGURE_DEPENDS ${TOLMA_SRC}/${folder}/*.cpp)
       list(APPEND sources ${found})
     endforeach()
-    list(FILTER sources EXCLUDE REGEX "/edition/windows_")
+    # The host form of the far block is the free store; DOS brings its own.
+    list(FILTER sources EXCLUDE REGEX "/edition/windows_|/platform/far_block_free_store")
     set(${var} ${sources} PARENT_SCOPE)
   endfunction()
   # The error address rule shares base/'s segment (see error_address_dos.h).

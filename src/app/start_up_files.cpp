@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "app/exit_status.h"
+#include "base/io_block.h"
 #include "base/run_time_error.h"
 #include "console/pipe_write.h"
 #include "files/file.h"
@@ -59,7 +60,7 @@ std::size_t ReadUpTo(File& file, char* into, std::size_t size) {
 bool SameBytes(File& first, const std::string& b) {
     File second = File::TryOpen(b);
     if (!second.IsOpen() || first.Size() != second.Size()) return false;
-    std::vector<char> x(1 << 16), y(1 << 16);
+    std::vector<char> x(kIoBlockBytes), y(kIoBlockBytes);
     bool same = true;
     for (;;) {
         std::size_t n = ReadUpTo(first, x.data(), x.size());

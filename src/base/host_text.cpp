@@ -1,6 +1,7 @@
 #include "base/host_text.h"
 
 #include <array>
+#include <memory>
 #include <utility>
 
 #include "base/cp437.h"
@@ -77,19 +78,19 @@ HostCharacter NextCharacter(std::string_view text, HostText host) {
 struct AnsiTable {
     AnsiForms forms;
     AnsiLeadBytes leadBytes{};
-    bool given = false;
 };
 
-AnsiTable& Ansi() {
-    static AnsiTable table;
+// Made when the Win32 console gives the forms: the other builds, DOS's
+// small data segment among them, carry none of its 128 texts.
+std::unique_ptr<AnsiTable>& Ansi() {
+    static std::unique_ptr<AnsiTable> table;
     return table;
 }
 
 // Without forms given (no Win32 backend), the byte stays itself.
 std::string AnsiFormOf(unsigned char byte) {
-    const AnsiTable& table = Ansi();
-    if (!table.given) return std::string(1, static_cast<char>(byte));
-    const std::string& form = table.forms[byte - 0x80];
+    if (!Ansi()) return std::string(1, static_cast<char>(byte));
+    const std::string& form = Ansi()->forms[byte - 0x80];
     return form.empty() ? std::string("?") : form;
 }
 
@@ -97,12 +98,12 @@ std::string AnsiFormOf(unsigned char byte) {
 // with a byte above 127): two for a lead byte with a byte after it.
 std::size_t AnsiCharacterLength(std::string_view name) {
     const auto lead = static_cast<unsigned char>(name[0]);
-    return Ansi().leadBytes[lead - 0x80] && name.size() > 1 ? 2 : 1;
+    return Ansi()->leadBytes[lead - 0x80] && name.size() > 1 ? 2 : 1;
 }
 
 // The code page 437 cell of one ANSI character: the byte whose form it is.
 char CellOfAnsi(std::string_view character) {
-    const AnsiForms& forms = Ansi().forms;
+    const AnsiForms& forms = Ansi()->forms;
     for (std::size_t i = 0; i < forms.size(); ++i)
         if (forms[i] == character) return static_cast<char>(0x80 + i);
     return static_cast<char>(kPlaceholderCell);
@@ -127,7 +128,7 @@ std::string AnsiNameCells(std::string_view name) {
 }  // namespace
 
 void UseAnsiForms(const AnsiForms& forms, const AnsiLeadBytes& leadBytes) {
-    Ansi() = {forms, leadBytes, true};
+    Ansi() = std::make_unique<AnsiTable>(AnsiTable{forms, leadBytes});
 }
 
 std::size_t Utf8SequenceAt(std::string_view bytes, char32_t& codePoint) {
@@ -180,7 +181,7 @@ std::string ScreenForm(std::string_view text, HostText host) {
 
 std::string NameScreenForm(std::string_view name, HostText host) {
     // Without forms given (no Win32 backend), the bytes are the cells.
-    if (host == HostText::Ansi && Ansi().given) return AnsiNameCells(name);
+    if (host == HostText::Ansi && Ansi()) return AnsiNameCells(name);
     return ScreenForm(name, host);
 }
 

@@ -34,11 +34,10 @@ void Screen::BlankRows(int top, int bottom, int from) {
     const auto count = static_cast<std::size_t>(window_.right - from + 1);
     std::array<Cell, kWidth> blanks;
     std::fill_n(blanks.begin(), count, Cell{' ', attr_});
-    static_assert(sizeof(bool) == 1);
     for (int row = top; row <= bottom; ++row) {
         const auto first = static_cast<std::size_t>(Index(from, row));
         std::memcpy(&cells_[first], blanks.data(), count * sizeof(Cell));
-        std::memset(&written_[first], true, count);
+        for (std::size_t i = 0; i < count; ++i) written_.set(first + i);
     }
 }
 

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <array>
+#include <bitset>
 #include <cassert>
 #include <cstdint>
 #include <string_view>
@@ -76,7 +77,7 @@ class Screen {
     // again, so what the child printed stays until drawn over; at a way out,
     // only such cells are what it wrote.
     bool Written(int column, int row) const { return written_[Index(column, row)]; }
-    void ForgetWritten() { written_.fill(false); }
+    void ForgetWritten() { written_.reset(); }
     int CursorColumn() const { return cursorX_; }
     int CursorRow() const { return cursorY_; }
     // Used after a child ran: the backend tells where the terminal's cursor is.
@@ -100,7 +101,7 @@ class Screen {
     void BlankRows(int top, int bottom, int from);
 
     std::array<Cell, kWidth * kHeight> cells_{};
-    std::array<bool, kWidth * kHeight> written_{};
+    std::bitset<kWidth * kHeight> written_;
     Window window_{};
     int cursorX_ = 1, cursorY_ = 1;
     std::uint8_t attr_ = 0x07;

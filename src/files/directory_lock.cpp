@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "base/run_time_error.h"
+#include "base/text.h"
 #include "files/work_files.h"
 
 namespace tolma {
@@ -11,7 +12,7 @@ namespace tolma {
 namespace {
 
 // A record is one full path name; anything longer is no record of ours.
-constexpr std::size_t kLongestRecord = 1 << 13;
+constexpr std::size_t kLongestRecord = PathText::kCapacity;
 
 }  // namespace
 

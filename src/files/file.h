@@ -12,6 +12,7 @@
 #include <string>
 #include <string_view>
 
+#include "base/io_block.h"
 #include "base/undo_list.h"
 #include "platform/host.h"
 
@@ -93,9 +94,10 @@ void ReplaceFileOrFail(std::string_view from, std::string_view to);
 
 // The one copy routine: the bytes of `in` from its position into `out`, in
 // blocks of `block` bytes, at most `limit` of them.
-void CopyBytes(File& in, File& out, std::uint64_t limit = UINT64_MAX, std::size_t block = 1 << 16);
+void CopyBytes(File& in, File& out, std::uint64_t limit = UINT64_MAX,
+               std::size_t block = kIoBlockBytes);
 // The same, answering the system's error number (0 when done).
 int TryCopyBytes(File& in, File& out, std::uint64_t limit = UINT64_MAX,
-                 std::size_t block = 1 << 16);
+                 std::size_t block = kIoBlockBytes);
 
 }  // namespace tolma

@@ -1,5 +1,6 @@
 #include "files/line_end.h"
 
+#include "base/io_block.h"
 #include "files/file.h"
 
 namespace tolma {
@@ -7,7 +8,8 @@ namespace tolma {
 namespace {
 
 constexpr char kEndOfFile = 0x1A;
-constexpr std::size_t kBlock = 4096;
+// Read on the stack: the DOS build's blocks are smaller.
+constexpr std::size_t kBlock = kIoBlockBytes < 4096 ? kIoBlockBytes : 4096;
 
 }  // namespace
 

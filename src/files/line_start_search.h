@@ -11,6 +11,8 @@
 #include <string>
 #include <string_view>
 
+#include "base/io_block.h"
+
 namespace tolma {
 
 class LineStartSearch {
@@ -18,7 +20,7 @@ class LineStartSearch {
     // The most bytes one block may bring: small enough to stay in the
     // processor's cache between its read and the search, and the size of
     // an output file's buffer, so a copy through it writes whole blocks.
-    static constexpr std::size_t kBlock = 1 << 16;
+    static constexpr std::size_t kBlock = kIoBlockBytes;
 
     LineStartSearch(std::string_view text, bool loneLfEnds);
 

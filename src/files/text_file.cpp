@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include "base/io_block.h"
 #include "base/run_time_error.h"
 #include "files/file_ops.h"
 #include "files/line_start_search.h"
@@ -14,7 +15,7 @@ namespace tolma {
 
 namespace {
 
-constexpr std::size_t kBlock = 1 << 16;
+constexpr std::size_t kBlock = kIoBlockBytes;
 constexpr char kEndOfFile = 0x1A;
 
 }  // namespace

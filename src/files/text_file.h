@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "base/host_text.h"
+#include "base/io_block.h"
 #include "base/text.h"
 #include "files/file.h"
 
@@ -114,7 +115,7 @@ class OutputFile {
     std::uint64_t Written() const { return written_; }
 
   private:
-    static constexpr std::size_t kBufferSize = 1 << 16;
+    static constexpr std::size_t kBufferSize = kIoBlockBytes;
 
     void Send(const char* bytes, std::size_t size);
     void SendBlock();

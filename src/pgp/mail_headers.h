@@ -13,8 +13,13 @@
 namespace tolma {
 
 // How much of the message's start is searched for the block: a block not
-// closed by its empty line within this many bytes is taken for text.
-inline constexpr std::size_t kHeaderSearchBytes = 1 << 16;
+// closed by its empty line within this many bytes is taken for text. The
+// DOS build holds the block in its small free store.
+#ifdef TOLMA_DOS_BUILD
+inline constexpr std::size_t kHeaderSearchBytes = 2048;
+#else
+inline constexpr std::size_t kHeaderSearchBytes = std::size_t{1} << 16;
+#endif
 
 // The length in bytes of the header block at the start of `message`, its
 // empty line included; 0 when the message does not begin with one. A block

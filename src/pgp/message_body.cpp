@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "base/io_block.h"
 #include "files/file.h"
 #include "files/file_ops.h"
 #include "files/kept_copy.h"
@@ -15,7 +16,7 @@ namespace tolma {
 
 namespace {
 
-constexpr std::size_t kBlock = 1 << 16;
+constexpr std::size_t kBlock = kIoBlockBytes;
 
 // Up to `limit` bytes from the start of the file; empty when it cannot be
 // opened.

@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "base/io_block.h"
 #include "files/file.h"
 #include "files/text_file.h"
 
@@ -9,7 +10,7 @@ namespace tolma {
 
 namespace {
 
-constexpr std::size_t kPiece = 1 << 16;
+constexpr std::size_t kPiece = kIoBlockBytes;
 
 // Calls `take` with each piece of the file.
 template <typename Take>

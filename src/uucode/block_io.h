@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "base/io_block.h"
 #include "files/text_file.h"
 
 namespace tolma {
@@ -15,7 +16,7 @@ namespace tolma {
 // The size of each block the UU work reads or writes: large enough that a
 // call costs little against the bytes it moves, small enough that the
 // blocks of a whole session stay a small part of the program's memory.
-inline constexpr std::size_t kUuBlockSize = 1 << 15;
+inline constexpr std::size_t kUuBlockSize = kIoBlockBytes / 2;
 
 // Text lines by the rules of TextReader: a line ends at CR (an LF right
 // after it belongs to the line end; on POSIX a lone LF ends a line too), a

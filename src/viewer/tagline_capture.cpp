@@ -31,7 +31,7 @@ void DrawBox(Console& console) {
 std::optional<Str255> LowestTagline(const ViewTable& table, int top, int rows) {
     std::optional<Str255> found;
     for (int i = top; i < top + rows && i < kViewCapacity; ++i)
-        if (auto tagline = TaglineOf(table.ViewLines[i], table.text)) found = tagline;
+        if (auto tagline = TaglineOf(table.Line(i), table.text)) found = tagline;
     return found;
 }
 

@@ -96,9 +96,9 @@ void DrawPage(Console& console, const ViewTable& table, const Page& page, int to
         console.ClrEol();
         // Positions count characters, so the colour is read from the cells.
         const std::string cells =
-            i < kViewCapacity ? ScreenForm(table.ViewLines[i], table.text) : std::string();
+            i < kViewCapacity ? ScreenForm(table.Line(i), table.text) : std::string();
         console.TextColor(LineColour(cells));
-        if (i < table.ViewLineCount) console.Write(ViewRowCells(cells, table.ViewLineCut[i]));
+        if (i < table.ViewLineCount) console.Write(ViewRowCells(cells, table.Cut(i)));
     }
     // The rows below a shorter page's status row stay empty.
     for (int row = page.StatusRow() + 1; row <= 25; ++row) {
@@ -189,8 +189,8 @@ void ViewPgpOutput(RunState& state) {
     // The newest lines are the ones kept when there are more than fit.
     std::size_t first = lines.size() - static_cast<std::size_t>(table.ViewLineCount);
     for (int i = 0; i < table.ViewLineCount; ++i)
-        table.ViewLines[static_cast<std::size_t>(i)] =
-            CutToCells(lines[first + static_cast<std::size_t>(i)], kViewColumns, HostText::Bytes);
+        table.SetLine(i, CutToCells(lines[first + static_cast<std::size_t>(i)], kViewColumns,
+                                    HostText::Bytes));
     KeyLoop(state, {"Viewing PGP Output", "Last PGP Output"}, table);
     console.ClrScr();
     console.NormalCursor();

@@ -26,7 +26,8 @@ struct CaptureRun {
         run.state.config.DefaultTagFile = dir / "default.tag";
     }
     void Lines(const std::vector<std::string>& lines, int first = 0) {
-        for (std::size_t i = 0; i < lines.size(); ++i) table.ViewLines[first + i] = lines[i];
+        for (std::size_t i = 0; i < lines.size(); ++i)
+            table.SetLine(static_cast<int>(first + i), lines[i]);
         table.ViewLineCount = static_cast<int>(first + lines.size());
     }
     std::string Appended() const {
