@@ -14,13 +14,14 @@
 //                    "- " before lines that start with "-", a signature
 //                    block naming the -u user ("Fake-Signer: NAME")
 //   e (s), or s      armours: BEGIN PGP MESSAGE, "Fake-To:" the recipients,
-//                    "Fake-Signer:" when signed, and the text, a "|" before
-//                    each line
+//                    "Fake-Signer:" when signed, and the input's bytes in
+//                    base 64, 64 characters a line
 //   k...             a key operation: lists no key
-//   no letters       decrypts or verifies either form back to the text,
+//   no letters       decrypts or verifies either form back to the text
+//                    (an armoured one byte for byte),
 //                    says "Plaintext filename: NAME", and for a signed one
 //                    ends with the verdict 'Good signature from user "NAME".'
-// The text it writes ends every line in CR LF. Exit code 0, or 1 for an
+// Text written line by line ends every line in CR LF. Exit code 0, or 1 for an
 // input it cannot read or that is no PGP message.
 #include <cstdint>
 
@@ -296,8 +297,66 @@ int ClearSign(const Request& r, int in, int out) {
     return 0;
 }
 
+// Base 64 of the input's bytes, 48 a line (64 characters), as an armour's
+// lines are: nothing of the text shows, and no line is long.
+constexpr char kBase64[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+
+void WriteBase64(int in, int out) {
+    char bytes[48];
+    char line[65];
+    for (;;) {
+        unsigned got = 0;
+        while (got < sizeof bytes) {
+            const unsigned n = ReadBytes(in, bytes + got, sizeof bytes - got);
+            if (n == 0) break;
+            got += n;
+        }
+        if (got == 0) return;
+        unsigned at = 0;
+        for (unsigned i = 0; i < got; i += 3) {
+            const unsigned b0 = static_cast<unsigned char>(bytes[i]);
+            const unsigned b1 = i + 1 < got ? static_cast<unsigned char>(bytes[i + 1]) : 0;
+            const unsigned b2 = i + 2 < got ? static_cast<unsigned char>(bytes[i + 2]) : 0;
+            line[at++] = kBase64[b0 >> 2];
+            line[at++] = kBase64[(b0 & 3) << 4 | b1 >> 4];
+            line[at++] = i + 1 < got ? kBase64[(b1 & 15) << 2 | b2 >> 6] : '=';
+            line[at++] = i + 2 < got ? kBase64[b2 & 63] : '=';
+        }
+        line[at] = 0;
+        WriteLine(out, line);
+        if (got < sizeof bytes) return;
+    }
+}
+
+int Base64Value(char c) {
+    for (int i = 0; i < 64; ++i)
+        if (kBase64[i] == c) return i;
+    return -1;
+}
+
+// One armour line's bytes, written as they are.
+void WriteDecodedLine(int out, const char* line) {
+    char bytes[kLongestLine];
+    unsigned count = 0, bits = 0, value = 0;
+    for (; *line != 0; ++line) {
+        const int v = Base64Value(*line);
+        if (v < 0) continue;  // '=' and anything else
+        value = value << 6 | static_cast<unsigned>(v);
+        bits += 6;
+        if (bits >= 8) {
+            bits -= 8;
+            bytes[count++] = static_cast<char>(value >> bits);
+        }
+    }
+    Regs r;
+    r.ax = 0x4000;
+    r.bx = out;
+    r.cx = count;
+    r.dx = Offset(bytes);
+    if (count > 0) Dos(r);
+}
+
 int Armour(const Request& r, int in, int out, bool encrypt, bool sign) {
-    LineReader reader(in);
     WriteLine(out, "-----BEGIN PGP MESSAGE-----");
     WriteLine(out, "Version: 2.6.3i (fake)");
     if (encrypt) {
@@ -313,10 +372,7 @@ int Armour(const Request& r, int in, int out, bool encrypt, bool sign) {
         WriteLine(out, r.user != nullptr ? r.user : "your default key");
     }
     WriteLine(out, "");
-    while (reader.Next()) {
-        dos_io::Write(out, "|");
-        WriteLine(out, reader.line);
-    }
+    WriteBase64(in, out);
     WriteLine(out, "-----END PGP MESSAGE-----");
     Say(encrypt ? "Ciphertext file: " : "Transport armor file: ");
     Say(r.output);
@@ -350,8 +406,8 @@ int Decrypt(const Request& r, int in, int out) {
             case ArmouredText:
                 if (StartsWith(line, "-----END PGP MESSAGE-----"))
                     part = Signature;
-                else if (line[0] == '|')
-                    WriteLine(out, line + 1);
+                else
+                    WriteDecodedLine(out, line);
                 break;
             case SignedHeaders:
                 if (line[0] == 0) part = SignedText;
