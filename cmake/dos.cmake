@@ -89,7 +89,7 @@ endfunction()
 # The start-up object (<start_var>) and the replicated runtime
 # (<runtime_var>), compiled for <name>.
 function(tolma_dos_runtime start_var runtime_var name)
-  tolma_dos_objects(start ${name} SOURCES ${TOLMA_DOS_TOOLS}/runtime/start.asm)
+  tolma_dos_objects(start ${name} SOURCES ${TOLMA_DOS_TOOLS}/runtime/start.asm ${TOLMA_DOS_TOOLS}/runtime/swap.asm)
   tolma_dos_objects(runtime ${name} SOURCES ${TOLMA_DOS_TOOLS}/runtime/memory.asm
                     ${TOLMA_DOS_TOOLS}/runtime/setjmp.asm ${TOLMA_DOS_TOOLS}/runtime/int64.asm)
   set(${start_var} ${start} PARENT_SCOPE)
@@ -153,7 +153,7 @@ endfunction()
 # library's templates instantiated in our own objects, and a fixed arena
 # for the free store.
 if(TOLMA_DOS)
-  set(TOLMA_DOS_ARENA_BYTES 6144)
+  set(TOLMA_DOS_ARENA_BYTES 10240)
   function(tolma_dos_sources var)
     set(sources "")
     foreach(folder ${ARGN})

@@ -8,7 +8,8 @@
       least MARGIN bytes of their 64 KB free.
   dos_test.py run --dosbox DOSBOX --dir DIR --copy FILE... --program "PROG ARGS"
                   --exit CODE [--after "PROG ARGS"] [--same FILE EXPECTED]
-                  [--at-least FILE NUMBER]
+                  [--at-least FILE NUMBER] [--less-than FILE NUMBER]
+                  [--has-line FILE TEXT] [--config SECTION SETTING]
                   [--copy-as FILE NAME] [--mkdir NAME]
                   [--make-config TOOL [--settings FILE] [--setting NAME=VALUE]...]
                   [--exact FILE EXPECTED] [--lines-match FILE PATTERNS]
@@ -16,15 +17,19 @@
       runs the program in DOSBox with no screen (SDL's dummy drivers), and
       each --after program once its exit code is kept (a screen dump), then
       checks its exit code, a file it wrote line by line against the expected
-      one, and a number it wrote against a floor.
+      one, and a number it wrote against a floor or a ceiling; --has-line
+      wants one line of the file (a screen dump's row) to read TEXT, trailing
+      blanks aside. --config adds
+      a setting to DOSBox's configuration (dos xms=false: no XMS driver).
       Before the run, --copy-as copies a file under another name (a key
       script as KEYS.TXT), --mkdir makes a directory on the drive, and
       --make-config writes C:\TOLMA.CFG with the program's own codec
-      (tolma-make-config) from the --setting values. After it, --exact
-      wants a file byte for byte, --lines-match each line of a file to
-      match the regular expression on the same line of PATTERNS (a log
-      with times), --absent a file not to be there. A KEYS.ERR the test
-      build's key script wrote (a line it could not read) fails the run.
+      (tolma-make-config) from the NAME=VALUE lines of --settings and then
+      the --setting values (a later one wins). After it, --exact wants a
+      file byte for byte, --lines-match each line of a file to match the
+      regular expression on the same line of PATTERNS (a log with times),
+      --absent a file not to be there. A KEYS.ERR the test build's key
+      script wrote (a line it could not read) fails the run.
 """
 
 import argparse
@@ -107,8 +112,10 @@ def run_dosbox(args):
     config = os.path.join(args.dir, "dosbox.conf")
     with open(config, "w") as f:
         f.write("[sdl]\noutput=surface\n[dosbox]\nmemsize=16\n[cpu]\ncore=normal\ncycles=max\n"
-                "[mixer]\nnosound=true\n[speaker]\npcspeaker=false\n"
-                f"[autoexec]\nmount c \"{drive}\"\nc:\nRUN.BAT\n")
+                "[mixer]\nnosound=true\n[speaker]\npcspeaker=false\n")
+        for section, setting in args.config:
+            f.write(f"[{section}]\n{setting}\n")
+        f.write(f"[autoexec]\nmount c \"{drive}\"\nc:\nRUN.BAT\n")
     env = dict(os.environ, SDL_VIDEODRIVER="dummy", SDL_AUDIODRIVER="dummy", HOME=args.dir)
     try:
         done = subprocess.run([dosbox, "-conf", config], env=env, stdin=subprocess.DEVNULL,
@@ -184,13 +191,28 @@ def run(args):
     if os.path.exists(script_error):
         print(f"the key script stopped: {read_lines(script_error)}")
         failed = True
-    for name, floor in args.at_least:
+    for name, text in args.has_line:
         path = os.path.join(drive, name)
-        value = int(read_lines(path)[0]) if os.path.exists(path) else None
+        lines = [line.rstrip() for line in read_lines(path)] if os.path.exists(path) else []
+        if text.rstrip() not in lines:
+            print(f"{name} has no line {text!r}: {lines}")
+            failed = True
+    for name, floor in args.at_least:
+        value = first_number(drive, name)
         print(f"{name}: {value} (at least {floor})")
         if value is None or value < int(floor):
             failed = True
+    for name, ceiling in args.less_than:
+        value = first_number(drive, name)
+        print(f"{name}: {value} (less than {ceiling})")
+        if value is None or value >= int(ceiling):
+            failed = True
     return 1 if failed else 0
+
+
+def first_number(drive, name):
+    path = os.path.join(drive, name)
+    return int(read_lines(path)[0]) if os.path.exists(path) else None
 
 
 def main(argv):
@@ -209,6 +231,9 @@ def main(argv):
     parser.add_argument("--after", action="append", default=[])
     parser.add_argument("--same", nargs=2, action="append", default=[])
     parser.add_argument("--at-least", nargs=2, action="append", default=[])
+    parser.add_argument("--less-than", nargs=2, action="append", default=[])
+    parser.add_argument("--has-line", nargs=2, action="append", default=[])
+    parser.add_argument("--config", nargs=2, action="append", default=[])
     parser.add_argument("--copy-as", nargs=2, action="append", default=[])
     parser.add_argument("--mkdir", action="append", default=[])
     parser.add_argument("--make-config")

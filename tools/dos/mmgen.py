@@ -7,6 +7,9 @@ Every code segment starts with the same header:
   offset 32  the far-pointer table, slot i at 32 + 7 i
   then       the far-call helper, and the thunks in sections of their own
              (the final link drops the ones nothing calls).
+Segment 0 goes on with the resident part (sections .resident*, see
+runtime/swap.asm), up to __mm_resident_end; __mm_resident_paras is that in
+paragraphs, the part of the image that stays while a child runs.
 
 A far call keeps the stack as the callee expects it (a 4-byte near return
 offset, the stack arguments right above): the helper moves the caller's
@@ -138,10 +141,18 @@ def linker_script(count, stack):
     previous = None
     for g in range(count):
         at = "0" if previous is None else f"ALIGN(LOADADDR({previous}) + SIZEOF({previous}), 16)"
+        # Segment 0's resident part (section .resident of group 0: what
+        # stays in memory while a child runs with the rest swapped out)
+        # follows its header, at the lowest addresses of the program.
+        resident = [
+            f"    */mm.g{g}.o(.resident .resident.*)",
+            "    __mm_resident_end = .;",
+        ] if g == 0 else []
         out += [
             f"  .seg{g} 0 : AT({at})",
             "  {",
             f"    KEEP(*/mm.h{g}.o(.mmhdr))",
+            *resident,
             f"    */mm.g{g}.o(.text .text.*)",
             f"    */mm.h{g}.o(.text.*)",
             "  }",
@@ -175,6 +186,7 @@ def linker_script(count, stack):
         "  __mm_bss_size = __bss_end - __bss_start;",
         f"  __mm_stack_size = {stack};",
         "  __mm_dgroup_paras = (__mm_dgroup_end + 15) / 16;",
+        "  __mm_resident_paras = (__mm_resident_end + 15) / 16;",
         '  ASSERT(__mm_dgroup_end <= 0x10000, "DGROUP (data + bss + stack) is larger than 64 KB")',
         "  /DISCARD/ : { *(.comment) *(.note .note.*) *(.eh_frame) *(.debug*) *(.llvm_addrsig) }",
         "}",

@@ -33,6 +33,9 @@ ABSOLUTE = (R_386_32, R_386_16)
 RELATIVE = (R_386_PC32, R_386_PC16)
 # lld reports its own tables as orphans too.
 OWN_SECTIONS = re.compile(r"<internal>:\(\.(symtab|strtab|shstrtab)\) is being placed")
+# What stays in memory while a child runs (runtime/swap.asm): placed right
+# after segment 0's header.
+RESIDENT = re.compile(r"^\.resident(\..*)?$")
 NASM_NAME = re.compile(r"^[A-Za-z_.?][A-Za-z0-9_$#@~.?]*$")
 
 
@@ -91,6 +94,7 @@ class Linker:
             group.elf = elf32.ElfFile(group.path)
             self.groups.append(group)
         self.index_definitions()
+        self.check_resident_part()
         self.rename_copies(replicated)
         self.fail_if_errors()
         patches, renames = self.rewrite_relocations()
@@ -133,8 +137,10 @@ class Linker:
         if not self.args.auto:
             return self.args.group
         objects = [path for group in self.args.group for path in group]
-        start = [p for p in objects if self.defines(p, "_start")]
-        objects = start[:1] + [p for p in objects if p not in start[:1]]
+        # The start-up, then the resident part, which must be in segment 0.
+        start = [p for p in objects if self.defines(p, "_start")][:1]
+        start += [p for p in objects if p not in start and self.has_resident_part(p)]
+        objects = start + [p for p in objects if p not in start]
         groups, used = [[]], 0
         for path in objects:
             size = sum(s.size for s in elf32.ElfFile(path).sections if s.is_code)
@@ -144,6 +150,17 @@ class Linker:
             groups[-1].append(path)
             used += size
         return groups
+
+    @staticmethod
+    def has_resident_part(path):
+        return any(RESIDENT.match(s.name) for s in elf32.ElfFile(path).sections)
+
+    def check_resident_part(self):
+        for group in self.groups[1:]:
+            for section in group.elf.sections:
+                if RESIDENT.match(section.name):
+                    self.errors.append(f"resident part (section {section.name}) in group "
+                                       f"{group.index}: it must be in group 0 (code segment 0)")
 
     @staticmethod
     def defines(path, name):

@@ -12,6 +12,7 @@ gives the program no more, so a child it runs gets the rest.
 import struct
 
 HEADER_FIXED = 0x1C
+PSP_BYTES = 256
 
 
 class Image:
@@ -32,6 +33,10 @@ class Image:
             self.place(f".seg{g}", self.loads[g])
         self.place(".dgroup", self.dgroup_load)
         self.relocations = []
+
+    def has_resident_part(self):
+        # Only a program that links the swap has code past the header there.
+        return self.symbol("tolma_dos_exec_swapped") is not None
 
     def value(self, name):
         return self.symbols[name].value
@@ -78,4 +83,8 @@ class Image:
                      f"stack {self.stack_size} ({total} of 65536 bytes)")
         lines.append(f"mmlink: image: {self.file_size} bytes on disk, {self.memory} bytes in "
                      f"memory, {len(self.relocations)} relocations")
+        if self.has_resident_part():
+            resident = PSP_BYTES + 16 * self.value("__mm_resident_paras")
+            lines.append(f"mmlink: resident while a child runs: {resident} bytes (the PSP and "
+                         f"code segment 0 up to offset {self.value('__mm_resident_end')})")
         return "\n".join(lines)

@@ -3,6 +3,7 @@
 // a parameter vector, at codes 0-32; the run is every other build's. Built
 // by the DOS build only (clang -m16: the PSP is read through GS).
 #include <cstdint>
+#include <cstdio>
 
 #include "app/entry/entry.h"
 
@@ -53,9 +54,25 @@ int SplitTail() {
     return count;
 }
 
+// The UU progress figures and the random tagline pick compute in floating
+// point, which this build leaves to the x87. On a PC without one the first
+// such step would stop the machine, so the program says so at the start.
+// The no-wait forms probe safely where no coprocessor answers: the status
+// word then keeps the bits written before.
+bool HasCoprocessor() {
+    volatile std::uint16_t status = 0x5A5A;
+    asm volatile("fninit\n\tfnstsw %0" : "=m"(status) : : "memory");
+    return (status & 0xFF) == 0;
+}
+
 }  // namespace
 
 extern "C" int main() {
+    if (!HasCoprocessor()) {
+        std::fputs("TOLMA needs a math coprocessor: a 386 with a 387, or a 486DX or later.\n",
+                   stdout);
+        return 1;
+    }
     parameters[0] = programName;
     const int count = SplitTail();
     parameters[count + 1] = nullptr;

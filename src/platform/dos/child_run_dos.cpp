@@ -5,6 +5,23 @@
 
 namespace tolma::platform::dos {
 
+// What the program's resident part (tools/dos/runtime/swap.asm) takes: it
+// copies the path and the tail into itself, swaps the rest of the program
+// out to XMS where it can, runs the child and answers here.
+struct SwapExecRequest {
+    std::uint16_t path;     // offset of the ASCIIZ path: kResidentPathBytes are copied
+    std::uint16_t tail;     // offset of the CommandTail
+    std::uint16_t error;    // EXEC's DOS error, 0 once the child ran
+    std::uint16_t status;   // int 21h AH=4Dh
+    std::uint16_t swapped;  // 1: the program was in XMS while the child ran
+};
+
+constexpr std::size_t kResidentPathBytes = 80;
+static_assert(kLongestProgramPath < kResidentPathBytes && kResidentPathBytes <= DosName::kLongest);
+static_assert(sizeof(CommandTail) == 128, "the resident part copies 128 bytes of tail");
+
+extern "C" void tolma_dos_exec_swapped(SwapExecRequest* request);
+
 namespace {
 
 constexpr int kPathNotFound = 3;
@@ -54,49 +71,7 @@ bool IsProgramFile(std::string_view path) {
     return upper == ".COM" || upper == ".EXE";
 }
 
-// An unopened FCB: the child's parameters are in its tail.
-struct Fcb {
-    std::uint8_t drive = 0;
-    char name[11] = {' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' '};
-    std::uint8_t rest[4] = {};
-};
-
-struct ExecBlock {
-    std::uint16_t environment = 0;  // the program's own, copied
-    std::uint16_t tailOffset, tailSegment;
-    std::uint16_t fcb1Offset, fcb1Segment;
-    std::uint16_t fcb2Offset, fcb2Segment;
-};
-
-// EXEC itself. DOS keeps SS:SP but not the upper half of ESP, which the
-// child may have used, nor BP on every version; the direction flag is
-// cleared again for the compiler's string moves.
-int Exec(const char* program, ExecBlock& block) {
-    bool failed;
-    std::uint16_t ax = 0x4B00;
-    const char* name = program;
-    ExecBlock* parameters = &block;
-    asm volatile(
-        "pushl %%ebp\n\t"
-        "pushw %%ds\n\t"
-        "pushw %%es\n\t"
-        "int $0x21\n\t"
-        "popw %%es\n\t"
-        "popw %%ds\n\t"
-        "movzwl %%sp, %%esp\n\t"
-        "popl %%ebp\n\t"
-        "cld"
-        : "=@ccc"(failed), "+a"(ax), "+d"(name), "+b"(parameters)
-        :
-        : "ecx", "esi", "edi", "memory");
-    return failed ? ax : 0;
-}
-
-std::uint16_t ChildStatus() {
-    std::uint16_t ax = 0x4D00;
-    asm volatile("int $0x21" : "+a"(ax) : : "cc", "memory");
-    return ax;
-}
+bool lastChildSwapped = false;
 
 }  // namespace
 
@@ -131,19 +106,24 @@ ChildResult RunChild(std::string_view path, std::span<const std::string> args) {
         result.startError = kAccessDenied;
         return result;
     }
-    static Fcb fcb1, fcb2;
-    const std::uint16_t data = DataSegment();
-    ExecBlock block{0, OffsetOf(&tail), data, OffsetOf(&fcb1), data, OffsetOf(&fcb2), data};
+    SwapExecRequest request{program.offset(), OffsetOf(&tail), 0, 0, 0};
+    // The handlers are in code the swap moves out: the child and DOS must
+    // see DOS's own vectors.
     SetHooksAside();
-    int error = Exec(program.c_str(), block);
+    tolma_dos_exec_swapped(&request);
     TakeHooksBack();
-    if (error != 0) {
-        result.startError = error;
+    lastChildSwapped = request.swapped != 0;
+    if (request.error != 0) {
+        result.startError = request.error;
         return result;
     }
     result.started = true;
-    result.status = ChildStatus();
+    result.status = request.status;
     return result;
+}
+
+bool LastChildSwapped() {
+    return lastChildSwapped;
 }
 
 }  // namespace tolma::platform::dos

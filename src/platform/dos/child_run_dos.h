@@ -36,6 +36,17 @@ bool BuildCommandTail(std::span<const std::string> args, CommandTail& tail);
 // refused tail (5, as the other hosts refuse a command line), or DOS's own
 // error. The status is DOS's (int 21h AH=4Dh): the exit code, and the kind
 // of end in the high byte (1 for a Ctrl-Break).
+//
+// While the child runs, the program is swapped out to XMS and only its PSP
+// and resident part stay in conventional memory (tools/dos/runtime/
+// swap.asm); with no XMS to be had it stays in memory as it is, since what
+// it holds (message text) never goes to a disk file. A child that leaves
+// part of itself resident above the resident part takes the program's
+// place: it cannot come back and ends with exit status 250.
 ChildResult RunChild(std::string_view path, std::span<const std::string> args);
+
+// Whether the program was swapped out for the last child it tried to run
+// (also when DOS then could not start it).
+bool LastChildSwapped();
 
 }  // namespace tolma::platform::dos
