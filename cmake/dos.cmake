@@ -189,3 +189,20 @@ if(TOLMA_DOS)
     GROUP ${dos_segment_4}
     GROUP ${dos_segment_5})
 endif()
+
+# TOLMAT.EXE: TOLMA.EXE for the DOSBox tests, never shipped. The same
+# sources, segments, stack and arena; keys come from the script KEYS.TXT
+# in the current directory (src/platform/dos/key_script_dos.h), which can
+# also write the screen to a file. Keep STACK as tolma_dos's.
+if(TOLMA_DOS)
+  tolma_dos_executable(tolma_dos_test OUTPUT ${CMAKE_BINARY_DIR}/TOLMAT.EXE STACK 24576
+    INCLUDE_DIRECTORIES ${TOLMA_SRC}
+    DEFINITIONS _GLIBCXX_EXTERN_TEMPLATE=0 TOLMA_NO_EXCEPTIONS TOLMA_DOS_BUILD
+                TOLMA_DOS_ARENA_BYTES=${TOLMA_DOS_ARENA_BYTES} TOLMA_DOS_KEY_SCRIPT
+    GROUP ${dos_segment_0}
+    GROUP ${dos_segment_1}
+    GROUP ${dos_segment_2}
+    GROUP ${dos_segment_3}
+    GROUP ${dos_segment_4}
+    GROUP ${dos_segment_5})
+endif()

@@ -10,6 +10,10 @@
                   --exit CODE [--after "PROG ARGS"] [--same FILE EXPECTED]
                   [--at-least FILE NUMBER] [--less-than FILE NUMBER]
                   [--has-line FILE TEXT] [--config SECTION SETTING]
+                  [--copy-as FILE NAME] [--mkdir NAME]
+                  [--make-config TOOL [--settings FILE] [--setting NAME=VALUE]...]
+                  [--exact FILE EXPECTED] [--lines-match FILE PATTERNS]
+                  [--absent FILE]
       runs the program in DOSBox with no screen (SDL's dummy drivers), and
       each --after program once its exit code is kept (a screen dump), then
       checks its exit code, a file it wrote line by line against the expected
@@ -17,6 +21,15 @@
       wants one line of the file (a screen dump's row) to read TEXT, trailing
       blanks aside. --config adds
       a setting to DOSBox's configuration (dos xms=false: no XMS driver).
+      Before the run, --copy-as copies a file under another name (a key
+      script as KEYS.TXT), --mkdir makes a directory on the drive, and
+      --make-config writes C:\TOLMA.CFG with the program's own codec
+      (tolma-make-config) from the NAME=VALUE lines of --settings and then
+      the --setting values (a later one wins). After it, --exact wants a
+      file byte for byte, --lines-match each line of a file to match the
+      regular expression on the same line of PATTERNS (a log with times),
+      --absent a file not to be there. A KEYS.ERR the test build's key
+      script wrote (a line it could not read) fails the run.
 """
 
 import argparse
@@ -82,6 +95,18 @@ def run_dosbox(args):
     os.makedirs(drive)
     for path in args.copy:
         shutil.copy(path, os.path.join(drive, os.path.basename(path).upper()))
+    for path, name in args.copy_as:
+        shutil.copy(path, os.path.join(drive, name))
+    for name in args.mkdir:
+        os.makedirs(os.path.join(drive, name), exist_ok=True)
+    if args.make_config:
+        settings = read_lines(args.settings) if args.settings else []
+        settings = [line for line in settings if line] + args.setting
+        made = subprocess.run([args.make_config, os.path.join(drive, "TOLMA.CFG"), *settings],
+                              capture_output=True, text=True, stdin=subprocess.DEVNULL)
+        if made.returncode != 0:
+            print(f"TOLMA.CFG was not made: {made.stderr}{made.stdout}")
+            return False
     with open(os.path.join(drive, "RUN.BAT"), "w", newline="") as f:
         f.write(batch(args.program, args.after))
     config = os.path.join(args.dir, "dosbox.conf")
@@ -127,7 +152,12 @@ def run(args):
             print(f"{name} was not written")
             failed = True
             continue
-        got, want = read_lines(path), read_lines(expected)
+        got = read_lines(path)
+        if not os.path.exists(expected):
+            print(f"{name}: no {expected} to compare with")
+            failed = True
+            continue
+        want = read_lines(expected)
         for line in got:
             print(f"{name}: {line}")
         if got != want:
@@ -135,6 +165,32 @@ def run(args):
             extra = [line for line in got if line not in want]
             print(f"{name} differs from {expected}: missing {missing}, unexpected {extra}")
             failed = True
+    for name, expected in args.exact:
+        path = os.path.join(drive, name)
+        with open(expected, "rb") as f:
+            want = f.read()
+        got = open(path, "rb").read() if os.path.exists(path) else None
+        if got != want:
+            print(f"{name} is not {expected} byte for byte:\n  got  {got!r}\n  want {want!r}")
+            failed = True
+    for name, patterns in args.lines_match:
+        path = os.path.join(drive, name)
+        got = read_lines(path) if os.path.exists(path) else []
+        for line in got:
+            print(f"{name}: {line}")
+        want = read_lines(patterns)
+        if len(got) != len(want) or not all(
+                re.fullmatch(p, line) for p, line in zip(want, got)):
+            print(f"{name} does not match the lines of {patterns}")
+            failed = True
+    for name in args.absent:
+        if os.path.exists(os.path.join(drive, name)):
+            print(f"{name} was left behind")
+            failed = True
+    script_error = os.path.join(drive, "KEYS.ERR")
+    if os.path.exists(script_error):
+        print(f"the key script stopped: {read_lines(script_error)}")
+        failed = True
     for name, text in args.has_line:
         path = os.path.join(drive, name)
         lines = [line.rstrip() for line in read_lines(path)] if os.path.exists(path) else []
@@ -178,6 +234,14 @@ def main(argv):
     parser.add_argument("--less-than", nargs=2, action="append", default=[])
     parser.add_argument("--has-line", nargs=2, action="append", default=[])
     parser.add_argument("--config", nargs=2, action="append", default=[])
+    parser.add_argument("--copy-as", nargs=2, action="append", default=[])
+    parser.add_argument("--mkdir", action="append", default=[])
+    parser.add_argument("--make-config")
+    parser.add_argument("--settings")
+    parser.add_argument("--setting", action="append", default=[])
+    parser.add_argument("--exact", nargs=2, action="append", default=[])
+    parser.add_argument("--lines-match", nargs=2, action="append", default=[])
+    parser.add_argument("--absent", action="append", default=[])
     parser.add_argument("--timeout", type=int, default=120)
     return run(parser.parse_args(argv))
 

@@ -1,6 +1,7 @@
 // The DOS console backend: the screen model is written into video memory
 // (changed cells only), the cursor and its shape through int 10h, keys
-// come from the BIOS (int 16h), Ctrl-Break from int 1Bh and 23h, time from
+// come from the BIOS (int 16h; the test build's from its key script,
+// key_script_dos.h), Ctrl-Break from int 1Bh and 23h, time from
 // the BIOS tick counter and DOS's clock, children run with EXEC on the
 // same screen, which is read back into the model after them.
 #include <cstdint>
@@ -17,6 +18,9 @@
 #include "platform/dos/child_run_dos.h"
 #include "platform/dos/dos_calls.h"
 #include "platform/dos/interrupt_hooks.h"
+#if defined(TOLMA_DOS_KEY_SCRIPT)
+#include "platform/dos/key_script_dos.h"
+#endif
 #include "platform/dos/video_dos.h"
 #include "platform/host.h"
 
@@ -61,6 +65,9 @@ class DosBackend final : public Backend {
     std::uint32_t TickCount() override;
 
   private:
+    bool KeyToTake() const;
+    bool KeyTypedAhead() const;
+    std::uint16_t TakeKey() const;
     void PresentCells(const Screen& screen);
     void PresentCursor(const Screen& screen);
     int TakeBreakKey();
@@ -142,6 +149,35 @@ void DosBackend::PresentCursor(const Screen& screen) {
     }
 }
 
+// The key source. The BIOS's buffer holds what was typed; the test
+// build's script always has a key to give (its end is a Ctrl-Break) and
+// never one typed ahead.
+#if defined(TOLMA_DOS_KEY_SCRIPT)
+bool DosBackend::KeyToTake() const {
+    return true;
+}
+
+bool DosBackend::KeyTypedAhead() const {
+    return false;
+}
+
+std::uint16_t DosBackend::TakeKey() const {
+    return platform::dos::ScriptTakeKey(video_);
+}
+#else
+bool DosBackend::KeyToTake() const {
+    return platform::dos::BiosKeyWaiting();
+}
+
+bool DosBackend::KeyTypedAhead() const {
+    return platform::dos::BiosKeyWaiting();
+}
+
+std::uint16_t DosBackend::TakeKey() const {
+    return platform::dos::BiosTakeKey();
+}
+#endif
+
 // A Ctrl-Break empties the keyboard buffer: what was typed before it is
 // not for what comes after.
 int DosBackend::TakeBreakKey() {
@@ -159,11 +195,11 @@ int DosBackend::ReadKey() {
     }
     for (;;) {
         if (platform::dos::BreakPending()) return TakeBreakKey();
-        if (!platform::dos::BiosKeyWaiting()) {
+        if (!KeyToTake()) {
             platform::dos::IdleUntilInterrupt();
             continue;
         }
-        const std::uint16_t key = platform::dos::BiosTakeKey();
+        const std::uint16_t key = TakeKey();
         const int character = key & 0xFF, scan = key >> 8;
         // The BIOS puts an empty word in the buffer for Ctrl-Break; Ctrl-C
         // is Ctrl-Break to the program.
@@ -177,8 +213,7 @@ int DosBackend::ReadKey() {
 }
 
 bool DosBackend::KeyPressed() {
-    return pendingScan_ != kUnknown || platform::dos::BreakPending() ||
-           platform::dos::BiosKeyWaiting();
+    return pendingScan_ != kUnknown || platform::dos::BreakPending() || KeyTypedAhead();
 }
 
 // Waits at least the time asked, in whole ticks of the BIOS clock.
