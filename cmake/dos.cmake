@@ -153,7 +153,7 @@ endfunction()
 # library's templates instantiated in our own objects, and a fixed arena
 # for the free store.
 if(TOLMA_DOS)
-  set(TOLMA_DOS_ARENA_BYTES 10240)
+  set(TOLMA_DOS_ARENA_BYTES 11264)  # 2 KB of it the ending's reserve
   function(tolma_dos_sources var)
     set(sources "")
     foreach(folder ${ARGN})

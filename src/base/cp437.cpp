@@ -39,7 +39,10 @@ constexpr std::array<char32_t, 128> kHigh = {
 
 constexpr char32_t kHouse = 0x2302;  // byte 7Fh
 
-// The high half sorted by code point, for the reverse look-up.
+#ifndef TOLMA_DOS_BUILD
+// The high half sorted by code point, for the reverse look-up. (The DOS
+// build, whose text is code page 437 already, searches kHigh instead and
+// keeps the 1 KB out of its one data segment.)
 using ReverseTable = std::array<std::pair<char32_t, std::uint8_t>, 128>;
 
 constexpr ReverseTable MakeReverse() {
@@ -50,6 +53,7 @@ constexpr ReverseTable MakeReverse() {
 }
 
 constexpr ReverseTable kReverse = MakeReverse();
+#endif
 
 // All 256 glyphs sorted by code point, for reading a child's screen back.
 // Byte 0 is left out: its blank is the glyph of 20h.
@@ -142,9 +146,15 @@ std::string GlyphUtf8(std::uint8_t byte) {
 
 int FromUnicode(char32_t codePoint) {
     if (codePoint >= 0x20 && codePoint < 0x7F) return static_cast<int>(codePoint);
+#ifdef TOLMA_DOS_BUILD
+    // Each glyph stands for one byte only, so the first match is the answer.
+    for (int i = 0; i < 128; ++i)
+        if (kHigh[i] == codePoint) return 0x80 + i;
+#else
     auto at = std::lower_bound(kReverse.begin(), kReverse.end(), codePoint,
                                [](const auto& entry, char32_t c) { return entry.first < c; });
     if (at != kReverse.end() && at->first == codePoint) return at->second;
+#endif
     return -1;
 }
 

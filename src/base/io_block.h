@@ -9,7 +9,7 @@
 namespace tolma {
 
 #ifdef TOLMA_DOS_BUILD
-inline constexpr std::size_t kIoBlockBytes = 1024;
+inline constexpr std::size_t kIoBlockBytes = 512;
 #else
 inline constexpr std::size_t kIoBlockBytes = std::size_t{1} << 16;
 #endif

@@ -2,32 +2,56 @@
 // takes no memory from DOS and a child gets all that is left. Blocks carry
 // their size in a header word; a freed block is joined with the free blocks
 // after it when the next allocation walks past it (first fit). An exhausted
-// arena ends the run as DOS's "insufficient memory" (run-time error 8).
+// arena ends the run as a heap overflow (run-time error 203).
+//
+// The run's ending needs memory of its own (its undo steps, and the report
+// written to the screen and ERROR.LOG), and the jump to the entry point
+// frees nothing the frames it leaves held. So a reserve is taken first and
+// given back when the run ends: by an exhausted arena, before it ends the
+// run, and by any other ending as the oldest undo step, which runs last,
+// just before the report.
 #include <cstddef>
 #include <cstdint>
 #include <new>
 
 #include "base/run_time_error.h"
+#include "base/undo_list.h"
 
 namespace {
 
-constexpr int kOutOfMemoryError = 8;
+constexpr int kHeapOverflowError = 203;
 constexpr std::size_t kArenaBytes = TOLMA_DOS_ARENA_BYTES;
 constexpr std::uint16_t kUsed = 1;
+constexpr std::size_t kReserveBytes = 2048;
 
 // Each block: a header word (its whole size, even, plus kUsed), then the data.
 alignas(4) std::uint8_t arena[kArenaBytes];
 bool arenaReady = false;
+void* reserve = nullptr;
+tolma::Undo reserveUndo;
 
 std::uint16_t& HeaderAt(std::size_t at) {
     return *reinterpret_cast<std::uint16_t*>(arena + at);
 }
 
+void* Allocate(std::size_t bytes);
+void Free(void* data);
+
+void GiveBackReserve(void*) {
+    if (reserve == nullptr) return;
+    Free(reserve);
+    reserve = nullptr;
+}
+
+void PrepareArena() {
+    HeaderAt(0) = static_cast<std::uint16_t>(kArenaBytes & ~std::size_t{1});
+    arenaReady = true;
+    reserve = Allocate(kReserveBytes);
+    reserveUndo.Register(&GiveBackReserve, nullptr);
+}
+
 void* Allocate(std::size_t bytes) {
-    if (!arenaReady) {
-        HeaderAt(0) = static_cast<std::uint16_t>(kArenaBytes & ~std::size_t{1});
-        arenaReady = true;
-    }
+    if (!arenaReady) PrepareArena();
     const std::size_t needed = (bytes + 2 + 3) & ~std::size_t{3};
     for (std::size_t at = 0; at < kArenaBytes;) {
         std::uint16_t& header = HeaderAt(at);
@@ -46,7 +70,8 @@ void* Allocate(std::size_t bytes) {
         }
         at += header & ~kUsed;
     }
-    tolma::ThrowRunTimeError(kOutOfMemoryError);
+    GiveBackReserve(nullptr);
+    tolma::ThrowRunTimeError(kHeapOverflowError);
 }
 
 // Storage outside the arena (an object placed in static storage and owned

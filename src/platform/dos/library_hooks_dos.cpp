@@ -1,13 +1,13 @@
 // What the C++ library's inline code calls when it would throw: in the DOS
 // build, which has no exceptions, each ends the run through the one path as
-// a run-time error. A container or string that cannot grow is DOS's
-// "insufficient memory" (8); an index or argument out of range is a range
-// check error (201).
+// a run-time error. A container or string that cannot grow is a heap
+// overflow (203), as the free store's own exhaustion is; an index or
+// argument out of range is a range check error (201).
 #include "base/run_time_error.h"
 
 namespace {
 
-constexpr int kOutOfMemoryError = 8;
+constexpr int kHeapOverflowError = 203;
 constexpr int kRangeCheckError = 201;
 
 }  // namespace
@@ -15,13 +15,13 @@ constexpr int kRangeCheckError = 201;
 namespace std {
 
 void __throw_bad_alloc() {
-    tolma::ThrowRunTimeError(kOutOfMemoryError);
+    tolma::ThrowRunTimeError(kHeapOverflowError);
 }
 void __throw_bad_array_new_length() {
-    tolma::ThrowRunTimeError(kOutOfMemoryError);
+    tolma::ThrowRunTimeError(kHeapOverflowError);
 }
 void __throw_length_error(const char*) {
-    tolma::ThrowRunTimeError(kOutOfMemoryError);
+    tolma::ThrowRunTimeError(kHeapOverflowError);
 }
 void __throw_out_of_range(const char*) {
     tolma::ThrowRunTimeError(kRangeCheckError);
