@@ -178,31 +178,21 @@ if(TOLMA_DOS)
   set(dos_segment_4 ${dos_pgp})
   list(REMOVE_ITEM dos_segment_4 ${dos_segment_3})
   tolma_dos_sources(dos_segment_5 tags viewer uucode)
-  tolma_dos_executable(tolma_dos OUTPUT ${CMAKE_BINARY_DIR}/TOLMA.EXE STACK 24576
-    INCLUDE_DIRECTORIES ${TOLMA_SRC}
-    DEFINITIONS _GLIBCXX_EXTERN_TEMPLATE=0 TOLMA_NO_EXCEPTIONS TOLMA_DOS_BUILD
-                TOLMA_DOS_ARENA_BYTES=${TOLMA_DOS_ARENA_BYTES}
-    GROUP ${dos_segment_0}
-    GROUP ${dos_segment_1}
-    GROUP ${dos_segment_2}
-    GROUP ${dos_segment_3}
-    GROUP ${dos_segment_4}
-    GROUP ${dos_segment_5})
+  set(TOLMA_DOS_STACK_BYTES 24576)
+  set(dos_definitions _GLIBCXX_EXTERN_TEMPLATE=0 TOLMA_NO_EXCEPTIONS TOLMA_DOS_BUILD
+                      TOLMA_DOS_ARENA_BYTES=${TOLMA_DOS_ARENA_BYTES})
+  set(dos_groups GROUP ${dos_segment_0} GROUP ${dos_segment_1} GROUP ${dos_segment_2}
+                 GROUP ${dos_segment_3} GROUP ${dos_segment_4} GROUP ${dos_segment_5})
+  tolma_dos_executable(tolma_dos OUTPUT ${CMAKE_BINARY_DIR}/TOLMA.EXE STACK ${TOLMA_DOS_STACK_BYTES}
+    INCLUDE_DIRECTORIES ${TOLMA_SRC} DEFINITIONS ${dos_definitions} ${dos_groups})
 endif()
 
 # TOLMAT.EXE: TOLMA.EXE for the DOSBox tests, never shipped. The same
 # sources, segments, stack and arena; keys come from the script KEYS.TXT
 # in the current directory (src/platform/dos/key_script_dos.h), which can
-# also write the screen to a file. Keep STACK as tolma_dos's.
+# also write the screen to a file.
 if(TOLMA_DOS)
-  tolma_dos_executable(tolma_dos_test OUTPUT ${CMAKE_BINARY_DIR}/TOLMAT.EXE STACK 24576
-    INCLUDE_DIRECTORIES ${TOLMA_SRC}
-    DEFINITIONS _GLIBCXX_EXTERN_TEMPLATE=0 TOLMA_NO_EXCEPTIONS TOLMA_DOS_BUILD
-                TOLMA_DOS_ARENA_BYTES=${TOLMA_DOS_ARENA_BYTES} TOLMA_DOS_KEY_SCRIPT
-    GROUP ${dos_segment_0}
-    GROUP ${dos_segment_1}
-    GROUP ${dos_segment_2}
-    GROUP ${dos_segment_3}
-    GROUP ${dos_segment_4}
-    GROUP ${dos_segment_5})
+  tolma_dos_executable(tolma_dos_test OUTPUT ${CMAKE_BINARY_DIR}/TOLMAT.EXE
+    STACK ${TOLMA_DOS_STACK_BYTES} INCLUDE_DIRECTORIES ${TOLMA_SRC}
+    DEFINITIONS ${dos_definitions} TOLMA_DOS_KEY_SCRIPT ${dos_groups})
 endif()

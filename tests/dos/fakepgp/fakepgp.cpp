@@ -27,8 +27,6 @@
 
 #include "support/dos_io.h"
 
-extern "C" std::uint16_t dos_psp_segment;
-
 namespace {
 
 constexpr unsigned kMaxArgs = 16;
@@ -80,17 +78,6 @@ int Append(const char* name) {
     r.bx = handle;
     Dos(r);
     return handle;
-}
-
-char PspByte(unsigned offset) {
-    char byte;
-    asm volatile(
-        "movw %1, %%gs\n\t"
-        "movb %%gs:(%2), %0"
-        : "=q"(byte)
-        : "r"(dos_psp_segment), "r"(offset)
-        : "memory");
-    return byte;
 }
 
 char ScreenByte(unsigned cell) {
@@ -170,9 +157,9 @@ const char* args[kMaxArgs];
 unsigned argCount = 0;
 
 void TakeTail() {
-    const unsigned length = static_cast<unsigned char>(PspByte(0x80));
+    const unsigned length = static_cast<unsigned char>(dos_io::PspByte(0x80));
     unsigned n = 0;
-    for (; n < length && n < 126; ++n) tail[n] = PspByte(0x81 + n);
+    for (; n < length && n < 126; ++n) tail[n] = dos_io::PspByte(0x81 + n);
     tail[n] = 0;
 }
 

@@ -1,5 +1,10 @@
 #include "support/dos_io.h"
 
+#include <cstdint>
+
+// The program's PSP segment, kept by the start-up.
+extern "C" std::uint16_t dos_psp_segment;
+
 namespace dos_io {
 
 namespace {
@@ -11,6 +16,17 @@ int Length(const char* text) {
 }
 
 }  // namespace
+
+char PspByte(unsigned offset) {
+    char byte;
+    asm volatile(
+        "movw %1, %%gs\n\t"
+        "movb %%gs:(%2), %0"
+        : "=q"(byte)
+        : "r"(dos_psp_segment), "r"(offset)
+        : "memory");
+    return byte;
+}
 
 int Create(const char* name) {
     int handle;

@@ -9,6 +9,8 @@ int Create(const char* name);
 void Write(int handle, const char* text);
 void WriteNumber(int handle, long long value);
 void Close(int handle);
+// A byte of the program's PSP (80h: the command tail's length, 81h on: its text).
+char PspByte(unsigned offset);
 // Ends the program with the exit code (int 21h AH=4Ch).
 [[noreturn]] void Exit(int code);
 
