@@ -1,8 +1,6 @@
 // The child the layer test runs: it writes the command tail DOS gave it
 // (PSP:80h) to TAIL.TXT between brackets, shows "CHILD RAN" on the screen
 // through standard output, and exits with code 7.
-#include <cstdint>
-
 #include "support/dos_io.h"
 
 extern "C" int main() {
