@@ -10,7 +10,8 @@
 #     [INCLUDE_DIRECTORIES <dir>...] [DEFINITIONS <NAME=value>...]
 #     GROUP <sources of code segment 0> [GROUP <sources of segment 1>] ...)
 #
-# Sources are .cpp or .asm. Segment 0 also gets the start-up (_start); every
+# Sources are .cpp or .asm, or objects (.o) compiled for another DOS
+# executable with the same flags. Segment 0 also gets the start-up (_start); every
 # segment gets the replicated runtime (memcpy, memset, memmove, memcmp,
 # setjmp/longjmp, 64-bit division and shifts). The link prints each code
 # segment's size, DGROUP's data, bss and stack, and the image size.
@@ -122,8 +123,14 @@ function(tolma_dos_executable target)
   set(link_args "")
   set(all_objects ${start} ${runtime})
   foreach(g ${groups})
-    tolma_dos_objects(objects ${target} SOURCES ${group_${g}}
+    # A group may name objects another executable compiled (.o) beside its sources.
+    set(sources ${group_${g}})
+    set(compiled ${group_${g}})
+    list(FILTER sources EXCLUDE REGEX "\\.o$")
+    list(FILTER compiled INCLUDE REGEX "\\.o$")
+    tolma_dos_objects(objects ${target} SOURCES ${sources}
                       INCLUDE_DIRECTORIES ${arg_INCLUDE_DIRECTORIES} DEFINITIONS ${arg_DEFINITIONS})
+    list(APPEND objects ${compiled})
     if(g EQUAL 0)
       list(PREPEND objects ${start})
     endif()
@@ -181,18 +188,34 @@ if(TOLMA_DOS)
   set(TOLMA_DOS_STACK_BYTES 24576)
   set(dos_definitions _GLIBCXX_EXTERN_TEMPLATE=0 TOLMA_NO_EXCEPTIONS TOLMA_DOS_BUILD
                       TOLMA_DOS_ARENA_BYTES=${TOLMA_DOS_ARENA_BYTES})
-  set(dos_groups GROUP ${dos_segment_0} GROUP ${dos_segment_1} GROUP ${dos_segment_2}
-                 GROUP ${dos_segment_3} GROUP ${dos_segment_4} GROUP ${dos_segment_5})
+  set(dos_groups "")
+  foreach(segment RANGE 5)
+    list(APPEND dos_groups GROUP ${dos_segment_${segment}})
+  endforeach()
   tolma_dos_executable(tolma_dos OUTPUT ${CMAKE_BINARY_DIR}/TOLMA.EXE STACK ${TOLMA_DOS_STACK_BYTES}
     INCLUDE_DIRECTORIES ${TOLMA_SRC} DEFINITIONS ${dos_definitions} ${dos_groups})
-endif()
 
-# TOLMAT.EXE: TOLMA.EXE for the DOSBox tests, never shipped. The same
-# sources, segments, stack and arena; keys come from the script KEYS.TXT
-# in the current directory (src/platform/dos/key_script_dos.h), which can
-# also write the screen to a file.
-if(TOLMA_DOS)
+  # TOLMAT.EXE: TOLMA.EXE for the DOSBox tests, never shipped. The same
+  # objects, segments, stack and arena but for the key source: keys come
+  # from the script KEYS.TXT in the current directory
+  # (src/platform/dos/key_script_dos.h), which can also write the screen
+  # to a file. Only the two files the script touches are compiled again.
+  set(dos_key_script_sources ${TOLMA_SRC}/platform/dos/console_backend_dos.cpp
+                             ${TOLMA_SRC}/platform/dos/key_script_dos.cpp)
+  set(dos_test_groups "")
+  foreach(segment RANGE 5)
+    set(members "")
+    foreach(source ${dos_segment_${segment}})
+      if(source IN_LIST dos_key_script_sources)
+        list(APPEND members ${source})
+      else()
+        file(RELATIVE_PATH relative ${CMAKE_SOURCE_DIR} ${source})
+        list(APPEND members ${CMAKE_BINARY_DIR}/dos/tolma_dos/${relative}.o)
+      endif()
+    endforeach()
+    list(APPEND dos_test_groups GROUP ${members})
+  endforeach()
   tolma_dos_executable(tolma_dos_test OUTPUT ${CMAKE_BINARY_DIR}/TOLMAT.EXE
     STACK ${TOLMA_DOS_STACK_BYTES} INCLUDE_DIRECTORIES ${TOLMA_SRC}
-    DEFINITIONS ${dos_definitions} TOLMA_DOS_KEY_SCRIPT ${dos_groups})
+    DEFINITIONS ${dos_definitions} TOLMA_DOS_KEY_SCRIPT ${dos_test_groups})
 endif()
