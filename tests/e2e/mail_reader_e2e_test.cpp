@@ -210,6 +210,16 @@ class MailReader : public ::testing::TestWithParam<const char*> {
         session.SendKeys(keys::kEsc);
     }
 
+    // After the recipients were confirmed: wait for the encrypted message
+    // and TOLMA's menu again, leave.
+    void LeaveWhenEncrypted(PtySession& session) {
+        ASSERT_TRUE(session.WaitUntil(
+            [&] { return MessageFile().find("BEGIN PGP MESSAGE") != std::string::npos; }, kPgpMs))
+            << session.ScreenText();
+        ASSERT_TRUE(session.WaitForText("Key Management", kPgpMs)) << session.ScreenText();
+        session.SendKeys(keys::kEsc);
+    }
+
     // In the reader's compose screen: send, and wait for the stored mail.
     void Send(PtySession& session) {
         ASSERT_TRUE(session.WaitForText("Send", 10000)) << session.ScreenText();
@@ -354,11 +364,7 @@ TEST_P(MailWithHeaders, AnEncryptedMailGoesToToAndCcAndHidesBcc) {
     ASSERT_TRUE(session.WaitForText("Hidden recipients (Bcc): carol@example.invalid", 10000))
         << session.ScreenText();
     session.SendKeys("\r");
-    ASSERT_TRUE(session.WaitUntil(
-        [&] { return MessageFile().find("BEGIN PGP MESSAGE") != std::string::npos; }, kPgpMs))
-        << session.ScreenText();
-    ASSERT_TRUE(session.WaitForText("Key Management", kPgpMs)) << session.ScreenText();
-    session.SendKeys(keys::kEsc);
+    ASSERT_NO_FATAL_FAILURE(LeaveWhenEncrypted(session));
     Send(session);
     EXPECT_TRUE(session.WaitForExit(10000).finished) << session.ScreenText();
 
@@ -394,11 +400,7 @@ TEST_P(MailWithHeaders, EncryptAndSignSignsAsTheConfiguredUser) {
     session.SendKeys("3");
     ASSERT_TRUE(session.WaitForText("Enter Recipients Name:", 10000)) << session.ScreenText();
     session.SendKeys("\r");
-    ASSERT_TRUE(session.WaitUntil(
-        [&] { return MessageFile().find("BEGIN PGP MESSAGE") != std::string::npos; }, kPgpMs))
-        << session.ScreenText();
-    ASSERT_TRUE(session.WaitForText("Key Management", kPgpMs)) << session.ScreenText();
-    session.SendKeys(keys::kEsc);
+    ASSERT_NO_FATAL_FAILURE(LeaveWhenEncrypted(session));
     Send(session);
     EXPECT_TRUE(session.WaitForExit(10000).finished) << session.ScreenText();
     std::vector<std::string> mails = Sent();

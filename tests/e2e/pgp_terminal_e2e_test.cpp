@@ -63,6 +63,17 @@ class PgpTerminal : public ::testing::Test {
         session.SendKeys(key);
     }
 
+    // PGP's failure reported: Enter gives the menu back with the message as
+    // it was and no work file, and Esc ends the run well.
+    void LeaveAfterTheReport(PtySession& session) {
+        session.SendKeys("\r");
+        ASSERT_TRUE(session.WaitForText("Key Management")) << session.ScreenText();
+        EXPECT_EQ(test::ReadFile(dir_ / "msg.txt"), kText);
+        EXPECT_FALSE(test::Exists(dir_ / "TOLMA.TMP"));
+        session.SendKeys(keys::kEsc);
+        EXPECT_EQ(session.WaitForExit().code, 0);
+    }
+
     test::ScratchDir dir_;
     ConfigRecord config_;
 };
@@ -193,12 +204,7 @@ TEST_F(PgpTerminal, CtrlCEndsAWaitingPgpAndTheMessageComesBack) {
     session.SendKeys(keys::kCtrlC);
     // A PGP ended by its interrupt: 256 + SIGINT.
     ASSERT_TRUE(session.WaitForText("PGP Reported error #258.", 10000)) << session.ScreenText();
-    session.SendKeys("\r");
-    ASSERT_TRUE(session.WaitForText("Key Management")) << session.ScreenText();
-    EXPECT_EQ(test::ReadFile(dir_ / "msg.txt"), kText);
-    EXPECT_FALSE(test::Exists(dir_ / "TOLMA.TMP"));
-    session.SendKeys(keys::kEsc);
-    EXPECT_EQ(session.WaitForExit().code, 0);
+    ASSERT_NO_FATAL_FAILURE(LeaveAfterTheReport(session));
 }
 
 // A PGP that writes without end: the screen keeps being drawn and Ctrl-C
@@ -211,12 +217,7 @@ TEST_F(PgpTerminal, EndlessOutputStaysDrawnAndCtrlCEndsIt) {
     ASSERT_TRUE(session.WaitForText("flooding the screen", 10000)) << session.ScreenText();
     session.SendKeys(keys::kCtrlC);
     ASSERT_TRUE(session.WaitForText("PGP Reported error #258.", 10000)) << session.ScreenText();
-    session.SendKeys("\r");
-    ASSERT_TRUE(session.WaitForText("Key Management")) << session.ScreenText();
-    EXPECT_EQ(test::ReadFile(dir_ / "msg.txt"), kText);
-    EXPECT_FALSE(test::Exists(dir_ / "TOLMA.TMP"));
-    session.SendKeys(keys::kEsc);
-    EXPECT_EQ(session.WaitForExit().code, 0);
+    ASSERT_NO_FATAL_FAILURE(LeaveAfterTheReport(session));
 }
 
 // A PGP that ends but leaves a process writing on its terminal: the program
@@ -237,12 +238,7 @@ TEST_F(PgpTerminal, AProcessLeftHoldingPgpsTerminalDoesNotHoldTheProgram) {
     std::string pid = test::ReadFile(dir_ / "holder.pid");
     if (!pid.empty()) ::kill(std::stoi(pid), SIGKILL);
     ASSERT_TRUE(reported) << session.ScreenText();
-    session.SendKeys("\r");
-    ASSERT_TRUE(session.WaitForText("Key Management")) << session.ScreenText();
-    EXPECT_EQ(test::ReadFile(dir_ / "msg.txt"), kText);
-    EXPECT_FALSE(test::Exists(dir_ / "TOLMA.TMP"));
-    session.SendKeys(keys::kEsc);
-    EXPECT_EQ(session.WaitForExit().code, 0);
+    ASSERT_NO_FATAL_FAILURE(LeaveAfterTheReport(session));
 }
 
 TEST_F(PgpTerminal, ResizeSmallerAndBackDuringTheMenuAndTheViewer) {

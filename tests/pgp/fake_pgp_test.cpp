@@ -139,11 +139,7 @@ TEST(FakePgp, MissingProgramAfterEnterLeavesTheMessageInPlace) {
 
 TEST(FakePgp, FailedDecryptionAfterTheStartUpCheckRestoresTheQuotedReply) {
     FakePgpRun f;
-    const std::string reply =
-        "JD wrote:\r\n"
-        " JD> -----BEGIN PGP MESSAGE-----\r\n"
-        " JD> hQEMA1234\r\n"
-        " JD> -----END PGP MESSAGE-----\r\n";
+    const std::string reply = test::kQuotedArmourReply;
     test::WriteFile(kMessage, reply);
     ::setenv("FAKE_PGP_EXIT", "1", 1);
     ::setenv("FAKE_PGP_KEEP_INPUT", (f.dir / "input").c_str(), 1);

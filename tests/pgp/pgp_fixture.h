@@ -15,6 +15,12 @@ namespace tolma::test {
 
 inline constexpr const char* kMessage = "MSG.TXT";
 inline constexpr const char* kOriginal = "Dear Bob,\r\nthe plans are ready.\r\n";
+// A reply that quotes an encrypted message, as the start-up check finds it.
+inline constexpr const char* kQuotedArmourReply =
+    "JD wrote:\r\n"
+    " JD> -----BEGIN PGP MESSAGE-----\r\n"
+    " JD> hQEMA1234\r\n"
+    " JD> -----END PGP MESSAGE-----\r\n";
 
 // What the screen and the work file held at the moment PGP was started.
 struct RunSnapshot {

@@ -71,11 +71,7 @@ TEST(UndoSteps, PutTheMessageBackFromTheWorkFile) {
 
 TEST(UndoSteps, PutTheStartUpDecryptionsOriginalBack) {
     PgpFixture f;
-    const std::string reply =
-        "JD wrote:\r\n"
-        " JD> -----BEGIN PGP MESSAGE-----\r\n"
-        " JD> hQEMA1234\r\n"
-        " JD> -----END PGP MESSAGE-----\r\n";
+    const std::string reply = test::kQuotedArmourReply;
     WriteFile(kMessage, reply);
     AtUndo seen;
     f.effect = [&](const test::ChildRun&) {
